@@ -19,7 +19,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollArea>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QTimer>
 
@@ -403,18 +402,6 @@ void SelectData::loadPreviewItems(int generation) {
 				: Graphics::BoundLoadMode::PreviewEdit);
 		weak->stepPreviewLoad(generation);
 	};
-	const auto sheet = selected->selectedSheet;
-	if (document->sheetLoaded(sheet)) {
-		// The rows in memory are the ones the user chose from; the plan
-		// still arrives on a later turn, as a read one does.
-		auto plan = Graphics::BuildBoundPlan(
-			document->sheetData(sheet),
-			*selected,
-			row,
-			continuous);
-		QTimer::singleShot(0, this, [=] { apply(plan); });
-		return;
-	}
 	const auto watcher = new QFutureWatcher<Graphics::BoundPlan>(this);
 	connect(watcher, &QFutureWatcherBase::finished, this, [=] {
 		auto plan = watcher->future().resultCount()
@@ -423,18 +410,11 @@ void SelectData::loadPreviewItems(int generation) {
 		watcher->deleteLater();
 		apply(std::move(plan));
 	});
-	watcher->setFuture(QtConcurrent::run(
-		qOverload<
-			const QString&,
-			std::shared_ptr<Data::DataExcelSelected>,
-			int,
-			bool,
-			Core::Settings::Language>(&Graphics::BuildBoundPlan),
-		document->path,
-		selected->copy(),
+	watcher->setFuture(Graphics::BoundPlanFuture(
+		*document,
+		selected,
 		row,
-		continuous,
-		Data::DataExcelDocument::CurrentLanguage()));
+		continuous));
 }
 
 void SelectData::stepPreviewLoad(int generation) {

@@ -128,21 +128,7 @@ void Table::Inner::initFontProperty() {
 }
 
 QList<QTableWidgetItem*> Table::Inner::getTableItems(Item *table) {
-	auto result = QList<QTableWidgetItem*>();
-	const auto widget = table ? table->tableWidget() : nullptr;
-	if (!widget) {
-		return result;
-	}
-	for (auto row = 0, rows = widget->rowCount(); row != rows; ++row) {
-		for (auto column = 0, columns = widget->columnCount()
-			; column != columns
-			; ++column) {
-			if (const auto cell = widget->item(row, column)) {
-				result.push_back(cell);
-			}
-		}
-	}
-	return result;
+	return table ? table->gridCells() : QList<QTableWidgetItem*>();
 }
 
 Table::Inner::Item *Table::Inner::firstTable() const {

@@ -9,6 +9,8 @@
 #include "lang/lang_keys.h"
 #include "ui/text/text_util.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -87,6 +89,36 @@ BoundPlan BuildBoundPlan(
 		*selected,
 		rowIndex,
 		continuousLabel);
+}
+
+QFuture<BoundPlan> BoundPlanFuture(
+		Data::DataExcelDocument &document,
+		const std::shared_ptr<Data::DataExcelSelected> &selected,
+		int rowIndex,
+		bool continuousLabel) {
+	const auto sheet = selected->selectedSheet;
+	if (document.sheetLoaded(sheet)) {
+		auto plan = BuildBoundPlan(
+			document.sheetData(sheet),
+			*selected,
+			rowIndex,
+			continuousLabel);
+		return QtConcurrent::run([plan = std::move(plan)] {
+			return plan;
+		});
+	}
+	return QtConcurrent::run(
+		qOverload<
+			const QString&,
+			std::shared_ptr<Data::DataExcelSelected>,
+			int,
+			bool,
+			Core::Settings::Language>(&BuildBoundPlan),
+		document.path,
+		selected->copy(),
+		rowIndex,
+		continuousLabel,
+		Data::DataExcelDocument::CurrentLanguage());
 }
 
 BoundPlan BuildBoundPlan(

@@ -5,6 +5,7 @@
 #include "core/core_settings.h"
 #include "core/graphics_type.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -44,6 +45,15 @@ struct BoundPlan {
 	int rowIndex,
 	bool continuousLabel,
 	Core::Settings::Language language);
+// The plan for `document`, ready on a later turn: made from its rows in
+// memory when its chosen sheet is loaded (the rows the user chose from;
+// reading the file again would hold the sheet twice), else read from its
+// file on a worker.
+[[nodiscard]] QFuture<BoundPlan> BoundPlanFuture(
+	Data::DataExcelDocument &document,
+	const std::shared_ptr<Data::DataExcelSelected> &selected,
+	int rowIndex,
+	bool continuousLabel);
 
 // What a load of the chosen columns is for: a binding confirmed on the
 // canvas, or the Import Data preview of an unbound label (new) or of a

@@ -206,6 +206,9 @@ public:
 	// style's row height and column width; not yet wired.
 	[[nodiscard]] static std::unique_ptr<Table> createDefault();
 
+	// The cells the grid holds now, row by row.
+	[[nodiscard]] QList<QTableWidgetItem*> gridCells() const;
+
 private:
 	explicit Table(const TableDoc &doc);
 
@@ -229,8 +232,6 @@ private:
 	void installFilters();
 	// The filters go later: one of them may be running right now.
 	void dropFilters();
-	// The cells the grid holds now, row by row.
-	[[nodiscard]] QList<QTableWidgetItem*> gridCells() const;
 
 	std::unique_ptr<Impl> _impl;
 	std::unique_ptr<TableWidget> _widget;

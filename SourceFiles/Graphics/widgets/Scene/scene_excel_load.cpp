@@ -9,7 +9,6 @@
 #include "ui/text/text_util.h"
 #include "core/graphics_type.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QTimer>
 #include <QtWidgets/QUndoStack>
 
@@ -130,34 +129,11 @@ void Scene::initExcelTextAsync(
 			copy,
 			generation);
 	});
-	const auto continuous = (label().labelType == 1);
-	const auto sheet = selected->selectedSheet;
-	if (document->sheetLoaded(sheet)) {
-		// The rows in memory are the ones the user chose from: reading
-		// the file again would hold the sheet twice. The plan still
-		// arrives on a later turn, as a read one does.
-		auto plan = buildExcelTextApplyPlan(
-			document->sheetData(sheet),
-			*selected,
-			_excelRowIndex,
-			continuous);
-		watcher->setFuture(QtConcurrent::run([plan = std::move(plan)] {
-			return plan;
-		}));
-		return;
-	}
-	watcher->setFuture(QtConcurrent::run(
-		qOverload<
-			const QString&,
-			std::shared_ptr<Data::DataExcelSelected>,
-			int,
-			bool,
-			Core::Settings::Language>(&Scene::buildExcelTextApplyPlan),
-		document->path,
-		selected->copy(),
+	watcher->setFuture(BoundPlanFuture(
+		*document,
+		selected,
 		_excelRowIndex,
-		continuous,
-		Data::DataExcelDocument::CurrentLanguage()));
+		(label().labelType == 1)));
 }
 
 void Scene::receiveExcelTextApplyPlan(
