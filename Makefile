@@ -83,10 +83,11 @@ SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
 # eight shards of one process each; the others one process per test. The
-# dialog suite runs sharded too (its 442 tests in 300-430 CPU-s, about a
-# minute at -j 8 on a loaded machine): its tests that timed a loaded
-# machine's turns (the Import Data preview's spaced edits, the template
-# list's spare cards) now wait for what they check.
+# suites of TAVRIO_ONE_PROCESS_SUITES (cmake/TavrioHelpers.cmake) run whole
+# in one process each instead (the dialog suite's 442 tests in 300-430
+# CPU-s): its tests that timed a loaded machine's turns (the Import Data
+# preview's spaced edits, the template list's spare cards) now wait for
+# what they check.
 SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests MainWindow_tests dialog_tests \
 	base_tests crl_tests rpl_tests \
 	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
@@ -141,7 +142,7 @@ test: build
 	@# under load (its frames are in the output) does not hide the rest.
 	@# The tests that passed only so are listed at the end: each is a fault
 	@# to find, though it does not fail the run. The suites of
-	@# TAVRIO_ONE_PROCESS_SUITES also run whole in one process among them.
+	@# TAVRIO_ONE_PROCESS_SUITES run whole in one process in make sanitize.
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2; \
 		rc=$$?; $(CURDIR)/tools/retried-tests .; exit $$rc
 	@# Every test works in a temporary folder of its own.

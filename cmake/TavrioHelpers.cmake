@@ -77,10 +77,15 @@ if(TAVRIO_SANITIZE OR TAVRIO_FUZZ)
     set(TAVRIO_PROGRAM_SANITIZE_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
-# Suites that also run whole in one process (make test), beside their one
-# process per test. The longest takes some five minutes on two cores.
+# Suites that also run whole in one process, as one test per process hides
+# what a test leaves behind for the next: make test runs each test in a
+# process of its own, make sanitize runs these suites whole in one process
+# each under the sanitizers (where what a test leaves is also a use after
+# free), instead of in shards. Once is enough: a second whole run in make
+# test was a sixth of its time. The longest takes some seven minutes on
+# two cores.
 set(TAVRIO_ONE_PROCESS_SUITES graphics_tests right_bar_tests dialog_tests MainWindow_tests
-    CACHE STRING "Suites that also run whole in one process")
+    CACHE STRING "Suites that run whole in one process under the sanitizers")
 set(TAVRIO_ONE_PROCESS_TIMEOUT 1800)
 
 # One GoogleTest executable per test folder; its tests carry its name as
@@ -117,6 +122,18 @@ function(tavrio_add_test_suite)
             endif()
         endforeach()
     endif()
+    if((TAVRIO_FUZZ OR TAVRIO_SANITIZE MATCHES "address")
+            AND T_NAME IN_LIST TAVRIO_ONE_PROCESS_SUITES)
+        # Started first (its cost): the others fill the cores beside it.
+        add_test(NAME ${T_NAME}_one_process
+            COMMAND ${T_NAME} --gtest_brief=1
+            WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        set_tests_properties(${T_NAME}_one_process PROPERTIES
+            ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}"
+            LABELS "${T_NAME};one_process" TIMEOUT ${TAVRIO_ONE_PROCESS_TIMEOUT}
+            COST 100000)
+        return()
+    endif()
     if((TAVRIO_SANITIZE OR TAVRIO_FUZZ) AND T_NAME IN_LIST TAVRIO_SHARDED_SUITES)
         # A suite that passes whole in one process (SANITIZE_SHARDED_SUITES
         # of the Makefile) runs under the sanitizers in a few shards of one
@@ -140,20 +157,6 @@ function(tavrio_add_test_suite)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}" LABELS ${T_NAME}
             TIMEOUT ${timeout})
-    if(NOT TAVRIO_SANITIZE AND NOT TAVRIO_FUZZ AND T_NAME IN_LIST TAVRIO_ONE_PROCESS_SUITES)
-        # The whole suite once more in one process, as one test per process
-        # hides what a test leaves behind for the next. It runs among the
-        # others, started first (its cost): most of its time is spent
-        # waiting on timers and child processes, which the other tests'
-        # work fills. Its own label only, so that ctest -L <suite> runs
-        # each test once.
-        add_test(NAME ${T_NAME}_one_process
-            COMMAND ${T_NAME} --gtest_brief=1
-            WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-        set_tests_properties(${T_NAME}_one_process PROPERTIES
-            ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}"
-            LABELS one_process TIMEOUT ${TAVRIO_ONE_PROCESS_TIMEOUT} COST 100000)
-    endif()
 endfunction()
 
 # Tests of `suite` that need a real X server: one CTest test that runs the
@@ -201,7 +204,7 @@ function(tavrio_unity_library target)
         return()
     endif()
     set_target_properties(${target} PROPERTIES
-        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRIO_UNITY_LIBRARY_BATCH})
     foreach(src IN LISTS ARGN)
         file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
         if(rel IN_LIST TAVRIO_UNITY_LIBRARY_ALONE)

@@ -1,5 +1,7 @@
 #include "Dialog/select_data.h"
 
+#include "Graphics/document/bound_load.h"
+
 #include "Data/data_excel_document.h"
 #include "Data/data_import.h"
 #include "Dialog/delegate.h"
@@ -8,6 +10,7 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/document/bound_elements.h"
+#include "Graphics/document/bound_load.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -175,10 +178,7 @@ SelectData::SelectData(
 SelectData::~SelectData() {
 	// Pending preview steps carry an older generation and do nothing.
 	++_previewGeneration;
-	if (_previewScene) {
-		_previewScene->cancelExcelTextItemLoad();
-	}
-	_previewScene = nullptr;
+	_preview = nullptr;
 }
 
 void SelectData::setupFileDropWidget() {

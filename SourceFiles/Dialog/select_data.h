@@ -36,6 +36,7 @@ struct DataSheet;
 } // namespace Data
 
 namespace Graphics {
+class BoundPreview;
 class LabelPictures;
 class Scene;
 } // namespace Graphics
@@ -221,9 +222,6 @@ public:
 	[[nodiscard]] int lastFinishedGeneration() const {
 		return _previewFinishedGeneration;
 	}
-	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &previewScene() const {
-		return _previewScene;
-	}
 	// The label the preview shows as its last finished refresh left it,
 	// the elements it hides left out; none before one or without a label.
 	[[nodiscard]] const std::optional<Graphics::LabelDocument> &previewDocument() const {
@@ -286,11 +284,13 @@ private:
 	void finishFirstLoad();
 	void createPreviewWidgets();
 	void refreshStep(int generation);
-	void resetPreviewSceneCache();
-	void loadPreviewSceneItems(int generation);
+	void resetPreviewCache();
+	void loadPreviewItems(int generation);
+	void stepPreviewLoad(int generation);
+	void showPreviewLabel();
 	void completePreviewItemLoad(int generation);
 	void finishPreviewItemLoad(int generation);
-	// Takes what the preview scene shows as the preview's document.
+	// Takes what the preview shows as the preview's document.
 	void takePreviewDocument();
 	void updatePreviewWidgetGeometry();
 	[[nodiscard]] static bool hasPreviewExcelSelection(const Selected &selection);
@@ -364,7 +364,9 @@ private:
 	QMap<int, std::set<int>> _newCheckedColumnsBySheet;
 	QMap<int, std::set<Pair>> _removedImportedItemsBySheet;
 	QMap<int, std::set<Pair>> _readdedItemsBySheet;
-	std::shared_ptr<Graphics::Scene> _previewScene;
+	std::unique_ptr<Graphics::BoundPreview> _preview;
+	// What the preview shows while a refresh runs.
+	std::optional<Graphics::LabelDocument> _previewShown;
 	std::optional<Graphics::LabelDocument> _previewDocument;
 	std::shared_ptr<const Graphics::LabelPictures> _previewPictures;
 	QPointer<Graphics::Scene> _sourceScene;

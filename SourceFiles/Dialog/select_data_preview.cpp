@@ -4,9 +4,9 @@
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
+#include "Graphics/document/bound_load.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "core/dots_per_millimetre.h"
-#include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/label_picture.h"
 #include "Graphics/widgets/view.h"
 #include "ui/style/style_core_scale.h"
@@ -19,6 +19,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollArea>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,26 +33,24 @@ namespace {
 // The preview holds at most this many data rows.
 constexpr auto kMaxPreviewRows = 1000;
 
-// The label of a scene: its background picture, else the label, else
-// the scene rectangle; empty when none has an area.
-[[nodiscard]] QRectF LabelRectOf(Graphics::Scene *scene) {
-	if (!scene) {
+// The whole label of a document with its margins, across and down as its
+// page runs, in millimetres; empty when it has no area.
+[[nodiscard]] QRectF LabelRectOf(const Graphics::LabelDocument *document) {
+	if (!document) {
 		return QRectF();
 	}
-	for (const auto &rect : {
-			scene->sceneBackgroundRect(),
-			scene->getLabelRect(),
-			scene->sceneRect() }) {
-		if (rect.width() > 0. && rect.height() > 0.) {
-			return rect;
-		}
-	}
-	return QRectF();
+	const auto &label = document->label;
+	const auto turned = (document->pageDirect != 0);
+	const auto rect = QRectF(
+		0.,
+		0.,
+		turned ? label.height : label.width,
+		turned ? label.width : label.height);
+	return (rect.width() > 0. && rect.height() > 0.) ? rect : QRectF();
 }
 
 // The preview is a picture of the label the dialog shows, drawn from its
-// document; the preview scene gives the stock's picture and the picture
-// of what the renderer does not draw yet. It takes no input, so the
+// document over the canvas label's stock. It takes no input, so the
 // events go on to the dialog.
 class LabelPreviewWidget final : public QWidget {
 public:
@@ -60,14 +61,14 @@ public:
 	}
 
 	void showLabel(
-			const std::shared_ptr<Graphics::Scene> &scene,
+			std::shared_ptr<QPixmap> stock,
 			Graphics::LabelDocument document) {
-		_scene = scene;
+		_stock = std::move(stock);
 		_document = std::move(document);
 		redraw();
 	}
 	void clear() {
-		_scene = nullptr;
+		_stock = nullptr;
 		_document = std::nullopt;
 		_pictures = nullptr;
 		redraw();
@@ -102,10 +103,10 @@ protected:
 private:
 	void redraw() {
 		const auto ratio = std::max(devicePixelRatioF(), 1.);
-		_picture = (_scene && _document)
+		_picture = _document
 			? Graphics::LabelPicture(
-				*_scene,
 				*_document,
+				_stock.get(),
 				(QSizeF(size()) * ratio).toSize(),
 				Graphics::StockUnder::WholeLabel,
 				&_pictures)
@@ -114,7 +115,7 @@ private:
 		update();
 	}
 
-	std::shared_ptr<Graphics::Scene> _scene;
+	std::shared_ptr<QPixmap> _stock;
 	std::optional<Graphics::LabelDocument> _document;
 	// The label's pictures, read once for the refreshes of the preview.
 	std::shared_ptr<const Graphics::LabelPictures> _pictures;
@@ -223,7 +224,7 @@ void SelectData::updatePreviewWidgetGeometry() {
 		return;
 	}
 	const auto host = _previewHost->rect();
-	const auto rect = LabelRectOf(_previewScene.get());
+	const auto rect = LabelRectOf(_previewShown ? &*_previewShown : nullptr);
 	const auto scale = (rect.isEmpty() || host.isEmpty())
 		? 0.
 		: std::min(host.width() / rect.width(), host.height() / rect.height());
@@ -241,16 +242,26 @@ void SelectData::updatePreviewWidgetGeometry() {
 		size.height());
 }
 
-void SelectData::resetPreviewSceneCache() {
-	if (_previewScene) {
-		_previewScene->cancelExcelTextItemLoad();
-	}
-	_previewScene = nullptr;
+void SelectData::resetPreviewCache() {
+	_preview = nullptr;
+	_previewShown = std::nullopt;
 	_previewDocument = std::nullopt;
 	_previewPictures = nullptr;
 	_sourceScene = nullptr;
 	_lastPreviewSelection = nullptr;
 	_lastPreviewPath = QString();
+}
+
+void SelectData::showPreviewLabel() {
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
+	if (!widget || !_preview) {
+		return;
+	}
+	_previewShown = _preview->shown();
+	widget->showLabel(
+		_sourceScene ? _sourceScene->background() : nullptr,
+		*_previewShown);
+	updatePreviewWidgetGeometry();
 }
 
 void SelectData::refreshStep(int generation) {
@@ -263,7 +274,7 @@ void SelectData::refreshStep(int generation) {
 	const auto view = source ? source->view() : nullptr;
 	if (!source || !view || !widget) {
 		// No editor to copy the label from: an empty preview.
-		resetPreviewSceneCache();
+		resetPreviewCache();
 		if (widget) {
 			widget->clear();
 		}
@@ -272,33 +283,19 @@ void SelectData::refreshStep(int generation) {
 		finishPreviewItemLoad(generation);
 		return;
 	}
-	if (!_previewScene || _sourceScene.data() != source) {
+	if (!_preview || _sourceScene.data() != source) {
 		// Recognised by a guarded pointer: a new scene at a freed
 		// scene's address is another scene.
-		resetPreviewSceneCache();
+		resetPreviewCache();
 		widget->clear();
-		const auto label = source->label();
-		const auto stock = std::make_shared<Graphics::Template>(
-			label.labelName,
-			label,
-			source->labelTemplate()->direction());
-		_previewScene = std::make_shared<Graphics::Scene>(
-			stock,
-			view->contentsJson(nullptr, QString(), false, 0),
-			1.f,
-			1,
-			source->background(),
-			true,
-			false,
-			nullptr,
-			false,
-			true);
+		_preview = std::make_unique<Graphics::BoundPreview>(
+			source->document(source->excelRowIndex()),
+			Graphics::Direction(source->printDirection())
+				== Graphics::Direction::Turned);
 		_sourceScene = source;
 	}
-	const auto scene = _previewScene;
-	scene->showBackgroundInPreview(true);
-	scene->setCurrentLabel(source->label());
-	scene->setAdaptiveLength(source->isAdaptiveLength());
+	const auto preview = _preview.get();
+	preview->setLabel(source->label(), source->isAdaptiveLength());
 
 	auto selection = _selection
 		? _selection->copy()
@@ -354,98 +351,137 @@ void SelectData::refreshStep(int generation) {
 		|| (_document && _document->path != _lastPreviewPath);
 	if (sheets > 0 && hasPreviewExcelSelection(selection)) {
 		if (needsSource && sourceHasItems) {
-			scene->setExcelPreviewSourceData(
+			preview->showSource(
 				source->excelDocument(),
-				source->excelSelected() ? source->excelSelected() : _selection,
-				true,
-				_importMode == 3);
+				source->excelSelected() ? source->excelSelected() : _selection);
 		} else if (needsSource) {
-			if (!scene->excelItems().isEmpty()) {
-				scene->hideExcelPreviewItems();
+			if (preview->hasBound()) {
+				preview->hideBound();
 			} else {
-				scene->clearExcelPreviewItems();
-				scene->setExcelPreviewSourceData(nullptr, nullptr, false, false);
+				preview->clearBound();
+				preview->setBinding(nullptr, nullptr);
 			}
 		} else {
-			scene->setExcelPreviewSourceData(
-				_document,
-				_lastPreviewSelection,
-				false,
-				false);
+			preview->setBinding(_document, _lastPreviewSelection);
 		}
-		loadPreviewSceneItems(generation);
+		loadPreviewItems(generation);
 		return;
 	}
-	if (scene->excelItems().isEmpty()) {
-		scene->clearExcelPreviewItems();
-		scene->setExcelSelected(selection);
+	if (!preview->hasBound()) {
+		preview->clearBound();
+		preview->setSelected(selection);
 	} else {
-		scene->hideExcelPreviewItems();
+		preview->hideBound();
 	}
-	widget->showLabel(scene, scene->shownDocument());
-	updatePreviewWidgetGeometry();
+	showPreviewLabel();
 	completePreviewItemLoad(generation);
 }
 
-void SelectData::loadPreviewSceneItems(int generation) {
-	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
-	if (generation != _previewGeneration || !_previewScene || !widget) {
+void SelectData::loadPreviewItems(int generation) {
+	if (generation != _previewGeneration || !_preview) {
 		return;
 	}
-	widget->showLabel(_previewScene, _previewScene->shownDocument());
-	updatePreviewWidgetGeometry();
+	showPreviewLabel();
+	const auto selected = _pendingPreviewSelection;
+	const auto document = _document;
+	const auto continuous = _sourceScene
+		&& (_sourceScene->label().labelType == 1);
+	const auto row = _previewRow;
 	const auto weak = QPointer<SelectData>(this);
-	_previewScene->initExcelTextAsync(
-		_document,
-		_pendingPreviewSelection,
-		[=] {
-			if (weak) {
-				weak->completePreviewItemLoad(generation);
-			}
-		},
-		_previewRow,
-		(_importMode < 2)
-			? Graphics::Scene::ExcelTextAsyncLayoutMode::PreviewNew
-			: Graphics::Scene::ExcelTextAsyncLayoutMode::PreviewEdit);
+	const auto apply = [=](Graphics::BoundPlan plan) {
+		if (!weak
+			|| generation != weak->_previewGeneration
+			|| !weak->_preview) {
+			return;
+		}
+		weak->_preview->startLoad(
+			plan,
+			document,
+			selected,
+			(weak->_importMode < 2)
+				? Graphics::BoundLoadMode::PreviewNew
+				: Graphics::BoundLoadMode::PreviewEdit);
+		weak->stepPreviewLoad(generation);
+	};
+	const auto sheet = selected->selectedSheet;
+	if (document->sheetLoaded(sheet)) {
+		// The rows in memory are the ones the user chose from; the plan
+		// still arrives on a later turn, as a read one does.
+		auto plan = Graphics::BuildBoundPlan(
+			document->sheetData(sheet),
+			*selected,
+			row,
+			continuous);
+		QTimer::singleShot(0, this, [=] { apply(plan); });
+		return;
+	}
+	const auto watcher = new QFutureWatcher<Graphics::BoundPlan>(this);
+	connect(watcher, &QFutureWatcherBase::finished, this, [=] {
+		auto plan = watcher->future().resultCount()
+			? watcher->future().result()
+			: Graphics::BoundPlan();
+		watcher->deleteLater();
+		apply(std::move(plan));
+	});
+	watcher->setFuture(QtConcurrent::run(
+		qOverload<
+			const QString&,
+			std::shared_ptr<Data::DataExcelSelected>,
+			int,
+			bool,
+			Core::Settings::Language>(&Graphics::BuildBoundPlan),
+		document->path,
+		selected->copy(),
+		row,
+		continuous,
+		Data::DataExcelDocument::CurrentLanguage()));
+}
+
+void SelectData::stepPreviewLoad(int generation) {
+	if (generation != _previewGeneration || !_preview) {
+		return;
+	} else if (!_preview->loadStep()) {
+		completePreviewItemLoad(generation);
+		return;
+	}
+	// A batch a turn: the dialog stays live on many columns.
+	QTimer::singleShot(0, this, [=] { stepPreviewLoad(generation); });
 }
 
 void SelectData::completePreviewItemLoad(int generation) {
 	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
-	if (generation != _previewGeneration || !_previewScene) {
+	if (generation != _previewGeneration || !_preview) {
 		return;
 	}
-	const auto scene = _previewScene;
+	const auto preview = _preview.get();
 	if (_importMode == 3
 		&& !_lastPreviewSelection
 		&& hasPreviewExcelSelection(_pendingPreviewSelection)) {
-		scene->setExcelPreviewSourceData(
-			_document,
-			_pendingPreviewSelection,
-			true,
-			true);
+		preview->showSource(_document, _pendingPreviewSelection);
 	}
-	scene->previewExcelText(_previewRow);
+	preview->showRow(_previewRow);
 	if (_importMode == 0) {
-		scene->removeHiddenExcelPreviewItems(false);
+		preview->removeHidden();
 	}
-	if (scene->isNeededAdaptiveContinousLabel()) {
-		// As long as its shown elements make it, measured as a page is.
-		const auto turned = (scene->labelTemplate()->direction()
-			== Graphics::Direction::Turned);
-		auto label = scene->label();
+	const auto source = _sourceScene.data();
+	if (source && source->isNeededAdaptiveContinousLabel()) {
+		// As long as its shown elements make it, measured as a page is:
+		// along the page's run, whichever way the canvas shows it.
+		const auto shown = preview->shown();
+		auto label = shown.label;
 		label.width = float(Graphics::LabelRenderer::adaptiveLength(
-			scene->shownDocument(),
+			shown,
 			0,
 			Core::kDotsPerInch,
 			std::nullopt,
-			turned));
-		scene->setCurrentLabel(label);
-		const auto stock = scene->labelTemplate();
-		stock->tellResized(stock->size());
+			shown.pageDirect != 0));
+		preview->setLabel(label, shown.adaptiveLength);
 	}
 	takePreviewDocument();
 	if (widget) {
-		widget->showLabel(scene, *_previewDocument);
+		widget->showLabel(
+			source ? source->background() : nullptr,
+			*_previewDocument);
 	}
 	updatePreviewWidgetGeometry();
 	updateImportContentTips();
@@ -453,12 +489,13 @@ void SelectData::completePreviewItemLoad(int generation) {
 }
 
 void SelectData::takePreviewDocument() {
-	if (!_previewScene) {
+	if (!_preview) {
 		_previewDocument = std::nullopt;
 		_previewPictures = nullptr;
 		return;
 	}
-	_previewDocument = _previewScene->shownDocument();
+	_previewDocument = _preview->shown();
+	_previewShown = _previewDocument;
 	// Measured element by element for the tip and the Confirm: its
 	// fonts are looked up once.
 	_previewDocument->resolveForDrawing();

@@ -17,6 +17,7 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
 #include "base/tracked_thread.h"
 #include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/view.h"
@@ -107,15 +108,30 @@ namespace {
 	return { ink, differ };
 }
 
-// The preview's picture is the label as the preview's scene draws it at
-// that size: the elements the scene hides are left out of both.
+// The preview's picture is its label as a scene that opens its document
+// draws it at that size: the elements the preview hides are in neither.
 void ExpectPictureOfItsScene(Dialog::SelectData *dialog, const QString &name) {
 	SCOPED_TRACE(name.toStdString());
 	const auto picture = dialog->previewPicture().convertToFormat(
 		QImage::Format_ARGB32);
 	ASSERT_FALSE(picture.isNull());
-	const auto scene = dialog->previewScene();
-	ASSERT_NE(scene, nullptr);
+	const auto &document = dialog->previewDocument();
+	ASSERT_TRUE(document.has_value());
+	const auto stock = std::make_shared<Graphics::Template>(
+		document->label.labelName,
+		document->label,
+		document->direction);
+	const auto scene = std::make_shared<Graphics::Scene>(
+		stock,
+		document->write({}),
+		1.f,
+		1,
+		nullptr,
+		true,
+		false,
+		nullptr,
+		false,
+		true);
 	auto drawn = QImage(picture.size(), QImage::Format_ARGB32);
 	drawn.fill(Qt::white);
 	{
@@ -1551,15 +1567,14 @@ TEST_F(SelectDataTest, CheckAllWorksInBatchesAndRefreshesOnce) {
 	EXPECT_EQ(dialog->previewRefreshes(), quiet + 1);
 }
 
-TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
+TEST_F(SelectDataTest, PreviewTakesTheDialogsChoice) {
 	const auto document = book("preview.xlsx", {
 		Sheet({ "Name", "Code", "Price" }, 1499),
 		Sheet(Names(2), 0),
 	});
 	const auto dialog = showNew(document);
 	Idle(dialog);
-	const auto scene = dialog->previewScene();
-	ASSERT_NE(scene, nullptr);
+	ASSERT_TRUE(dialog->previewDocument().has_value());
 	ASSERT_NE(dialog->lastPreviewSelection(), nullptr);
 	auto selected = dialog->lastPreviewSelection();
 	EXPECT_EQ(selected->selectedRows.size(), 1000u);
@@ -1582,7 +1597,6 @@ TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
 	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
 	Idle(dialog);
 	EXPECT_EQ(dialog->previewRefreshes(), refreshes + 1);
-	EXPECT_EQ(dialog->previewScene(), scene);
 	selected = dialog->lastPreviewSelection();
 	ASSERT_NE(selected, nullptr);
 	EXPECT_EQ(selected->selectedColumns, (std::vector<int>{ 0, 2 }));
@@ -1610,7 +1624,6 @@ TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
 	QTest::mouseClick(widget, Qt::LeftButton);
 	QTest::mouseDClick(widget, Qt::LeftButton);
 	EXPECT_EQ(dialog->previewPicture(), picture);
-	EXPECT_TRUE(scene->selectedItems().isEmpty());
 
 	ExpectPictureOfItsScene(dialog, "columns");
 
@@ -1618,7 +1631,6 @@ TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
 	dialog->sheetBox()->setCurrentIndex(1);
 	Idle(dialog);
 	EXPECT_EQ(dialog->lastPreviewSelection(), nullptr);
-	EXPECT_EQ(dialog->previewScene(), scene);
 	ExpectPictureOfItsScene(dialog, "no_rows");
 
 	// The panel's border and its tinted area.
@@ -1821,6 +1833,48 @@ TEST_F(SelectDataTest, AnAdaptiveLabelPreviewsTheLengthTheCanvasTakes) {
 	})) << scene()->label().width << " against " << length;
 }
 
+// On a label turned by its direction the canvas turns a new bound text a
+// quarter: the preview shows it turned, and an adaptive label as long as
+// the canvas makes it at Confirm.
+TEST_F(SelectDataTest, ATurnedLabelPreviewsItsNewTextsAsTheCanvasTurnsThem) {
+	auto label = scene()->label();
+	label.labelType = 1;
+	scene()->setCurrentLabel(label);
+	scene()->setAdaptiveLength(true);
+	_view->toggleDirection();
+	ASSERT_EQ(
+		Graphics::Direction(scene()->printDirection()),
+		Graphics::Direction::Turned);
+	const auto document = book("turned.xlsx", {
+		{ { "Name", "Code" }, { QString(40, QChar('W')), "B2" } },
+	});
+	scene()->importExcel("turned.xlsx", document->path, nullptr, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto shown = dialog->previewDocument()->layers;
+	ASSERT_EQ(shown.size(), 1u);
+	const auto turn = shown.front()["rotationAngle"].number_value();
+	const auto length = dialog->previewDocument()->label.width;
+
+	const auto guard = QPointer<SelectData>(dialog);
+	pressConfirm(dialog);
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !guard && !scene()->hasPendingExcelLayout();
+	}));
+	ASSERT_EQ(scene()->excelItems().size(), 1);
+	const auto made = dynamic_cast<Graphics::Item::Base*>(
+		scene()->excelItems().front());
+	ASSERT_NE(made, nullptr);
+	EXPECT_NE(made->rotation(), 0.);
+	EXPECT_EQ(turn, made->writtenObject()["rotationAngle"].number_value());
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return scene()->label().width == length;
+	})) << scene()->label().width << " against " << length;
+}
+
 // An element that a re-import keeps selected shows another workbook or
 // another text: the property panel shows it as it is now, and the row
 // navigator counts the rows bound now.
@@ -1960,8 +2014,7 @@ TEST_F(SelectDataTest, TheContentTipShowsOnlyForTextsPastTheLabel) {
 			ClickCheck(RowCheck(dialog->findColumnSelectionRow(column)));
 		}
 		Idle(dialog);
-		const auto scene = dialog->previewScene();
-		ASSERT_NE(scene, nullptr);
+		ASSERT_TRUE(dialog->previewDocument().has_value());
 		EXPECT_EQ(tip(dialog), c.shown);
 		Dialog::hideDialog();
 		QCoreApplication::processEvents();

@@ -2,10 +2,12 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Graphics/document/bound_load.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_instance.h"
+#include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
 #include "support/scene_inner.h"
@@ -74,6 +76,22 @@ protected:
 			sheet.rows[2].push_back("b" + QString::number(i));
 		}
 		const auto path = _dir.filePath(name + ".xlsx");
+		Data::DataExcelDocument(path, true, kEnglish).createExcelFile(
+			{ &sheet });
+		return path;
+	}
+	// 20 columns as workbook() has them, column 3 holding a text too wide
+	// for the first text size.
+	[[nodiscard]] QString wideWorkbook() {
+		auto sheet = Data::DataSheet();
+		sheet.rows.resize(3);
+		for (auto i = 0; i != 20; ++i) {
+			const auto tail = (i == 3) ? QString(40, 'W') : QString();
+			sheet.rows[0].push_back("C" + QString::number(i));
+			sheet.rows[1].push_back("a" + QString::number(i) + tail);
+			sheet.rows[2].push_back("b" + QString::number(i));
+		}
+		const auto path = _dir.filePath("wide.xlsx");
 		Data::DataExcelDocument(path, true, kEnglish).createExcelFile(
 			{ &sheet });
 		return path;
@@ -326,3 +344,282 @@ TEST_F(SceneExcelLoadTest, PlansFollowTheChoiceOrderAndRefuseBadRows) {
 }
 
 } // namespace
+
+namespace preview_document {
+
+// The bound elements a label shows, twin halves left out, by column and
+// kind: the record each writes, its place apart.
+using Shown = std::map<std::pair<int, int>, std::pair<QPointF, std::string>>;
+
+[[nodiscard]] Shown ShownOf(const Graphics::LabelDocument &document) {
+	auto result = Shown();
+	for (const auto &entry : document.layers) {
+		if (!entry.is_object()
+			|| !entry["isMatchExcel"].bool_value()
+			|| entry["isMirrorSelected"].bool_value()) {
+			continue;
+		}
+		auto record = entry.object_items();
+		const auto at = QPointF(
+			record["x"].number_value(),
+			record["y"].number_value());
+		record.erase("x");
+		record.erase("y");
+		record.erase("zIndex");
+		result[{ record["excelTextColumn"].int_value(), record["type"].int_value() }]
+			= { at, json11::Json(record).dump() };
+	}
+	return result;
+}
+
+void ExpectSame(const Shown &document, const Shown &scene) {
+	ASSERT_EQ(document.size(), scene.size());
+	for (auto i = document.begin(), j = scene.begin(); i != document.end(); ++i, ++j) {
+		SCOPED_TRACE(testing::Message()
+			<< "column " << i->first.first << " kind " << i->first.second);
+		ASSERT_EQ(i->first, j->first);
+		EXPECT_NEAR(i->second.first.x(), j->second.first.x(), 1e-6);
+		EXPECT_NEAR(i->second.first.y(), j->second.first.y(), 1e-6);
+		EXPECT_EQ(i->second.second, j->second.second);
+	}
+}
+
+// One refresh of the dialog: the columns it has checked, those checked
+// in this run and the kinds it took away.
+struct Step {
+	std::vector<int> columns;
+	std::vector<int> fresh;
+	std::vector<Data::DataExcelSelected::ItemSelectedOrder> dropped;
+	// Column 1 makes a Code 128 beside its text.
+	bool codes = false;
+	// The first row holds the titles.
+	bool header = true;
+};
+
+[[nodiscard]] Step Choose(
+		std::vector<int> columns,
+		std::vector<int> fresh,
+		std::vector<Data::DataExcelSelected::ItemSelectedOrder> dropped = {},
+		bool codes = false) {
+	auto result = Step();
+	result.columns = std::move(columns);
+	result.fresh = std::move(fresh);
+	result.dropped = std::move(dropped);
+	result.codes = codes;
+	return result;
+}
+
+// Columns 0 to `count` - 1.
+[[nodiscard]] std::vector<int> Columns(int count) {
+	auto result = std::vector<int>();
+	for (auto i = 0; i != count; ++i) {
+		result.push_back(i);
+	}
+	return result;
+}
+
+// Rows 1 and 2 of a sheet of 20 columns, the step's columns chosen, each a
+// text.
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Selection(
+		const Step &step) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	result->selectedRows = { 1, 2 };
+	for (auto i = 0; i != 20; ++i) {
+		const auto chosen = std::find(
+			step.columns.begin(),
+			step.columns.end(),
+			i) != step.columns.end();
+		auto kinds = Scene::ColumnTypes();
+		if (chosen) {
+			kinds.push_back(Map(Kind::Text));
+			if (step.codes && i == 1) {
+				kinds.push_back(Map(Kind::BarCode, 1));
+			}
+		}
+		result->sheetColTypes.push_back(kinds);
+	}
+	for (const auto column : step.columns) {
+		result->setColSelected(column);
+	}
+	result->setSessionNewColumns(step.fresh);
+	result->sessionReaddedItems = step.dropped;
+	result->firstRowAsHeader = step.header;
+	return result;
+}
+
+} // namespace preview_document
+
+// The preview of an unbound label, refresh after refresh, holds the
+// elements a preview scene loading the same choices holds: kept or taken
+// out, new ones beside them sized and laid out as the scene lays them out,
+// in one batch and in several.
+TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsThePreviewSceneDoes) {
+	using namespace preview_document;
+	// New codes take their first size from the current tab's label.
+	auto context = Tests::EditorContextForTests();
+	auto tab = QGraphicsScene();
+	tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
+	context.setCurrentScene(&tab);
+	const auto steps = std::vector<Step>{
+		Choose({ 0, 1, 2 }, { 0, 1, 2 }),
+		Choose({ 0, 1, 2, 3 }, { 0, 1, 2, 3 }),
+		Choose({ 0, 2, 3 }, { 0, 2, 3 }),
+		Choose(Columns(20), Columns(20), {}, true),
+		[] { auto bare = Choose({ 0, 1, 2 }, {}); bare.header = false; return bare; }(),
+	};
+	const auto document = open(wideWorkbook());
+	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+	canvas.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&canvas, 0);
+	auto scene = Scene(
+		Tests::Stock(kStockMm),
+		view.contentsJson(nullptr, QString(), false, 0),
+		1.f, 1, nullptr, true, false, nullptr, false, true);
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	for (auto i = 0; i != int(steps.size()); ++i) {
+		SCOPED_TRACE(i);
+		const auto selected = Selection(steps[i]);
+		auto done = 0;
+		scene.initExcelTextAsync(
+			document,
+			selected,
+			[&] { ++done; },
+			0,
+			Mode::PreviewNew);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+		preview.load(
+			Graphics::BuildBoundPlan(document->sheetData(0), *selected, 0, false),
+			document,
+			selected,
+			Mode::PreviewNew);
+		scene.previewExcelText(0);
+		preview.showRow(0);
+		preview.removeHidden();
+		const auto shown = ShownOf(scene.shownDocument());
+		ASSERT_FALSE(shown.empty());
+		ExpectSame(ShownOf(preview.shown()), shown);
+	}
+}
+
+// The preview of a bound label shows the canvas label's elements as its
+// own: a first refresh gives what the canvas's own load of the same choice
+// gives; an element of a column no longer chosen hides and comes back at
+// its place; one of the canvas label's that the dialog took away goes, a
+// new one made for its column; the elements made in the dialog are never
+// taken for the canvas label's.
+TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
+	using namespace preview_document;
+	auto context = Tests::EditorContextForTests();
+	auto tab = QGraphicsScene();
+	tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
+	context.setCurrentScene(&tab);
+	const auto document = open(wideWorkbook());
+	const auto load = [&](Scene &scene, const Step &step) {
+		auto done = 0;
+		scene.initExcelTextAsync(
+			document,
+			Selection(step),
+			[&] { ++done; },
+			-1,
+			Mode::Import);
+		return QTest::qWaitFor([&] { return done == 1; });
+	};
+	const auto bound = Choose({ 0, 1 }, { 0, 1 });
+	const auto first = Choose({ 1, 0, 2 }, { 2 });
+	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+	canvas.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&canvas, 0);
+	ASSERT_TRUE(load(canvas, bound));
+	auto confirmed = Scene(Tests::Stock(kStockMm), nullptr);
+	confirmed.init(Tests::EmptyDocument(), 1.f, 0);
+	auto confirmedView = Graphics::View(&confirmed, 0);
+	ASSERT_TRUE(load(confirmed, bound));
+	ASSERT_TRUE(load(confirmed, first));
+
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	const auto refresh = [&](const Step &step) {
+		const auto selected = Selection(step);
+		preview.showSource(canvas.excelDocument(), canvas.excelSelected());
+		preview.load(
+			Graphics::BuildBoundPlan(document->sheetData(0), *selected, 0, false),
+			document,
+			selected,
+			Mode::PreviewEdit);
+		preview.showRow(0);
+		return ShownOf(preview.shown());
+	};
+	const auto atFirst = refresh(first);
+	ASSERT_EQ(atFirst.size(), 3u);
+	ExpectSame(atFirst, ShownOf(confirmed.document(0)));
+	const auto text = [](int column) {
+		return std::make_pair(column, int(Kind::Text));
+	};
+
+	// Column 1 hides and comes back where it was.
+	const auto without = refresh(Choose({ 0, 2 }, { 2 }));
+	EXPECT_EQ(without.size(), 2u);
+	EXPECT_EQ(without.count(text(1)), 0u);
+	EXPECT_EQ(without.at(text(0)), atFirst.at(text(0)));
+	EXPECT_EQ(without.at(text(2)), atFirst.at(text(2)));
+	ExpectSame(refresh(Choose({ 0, 1, 2 }, { 2 })), atFirst);
+
+	// Taken away in the dialog: the canvas label's column 1 goes and a new
+	// one is laid out after the others; column 2, made here, stays.
+	const auto dropped = refresh(Choose(
+		{ 0, 1, 2 },
+		{},
+		{ { 1, Kind::Text, 0 }, { 2, Kind::Text, 0 } }));
+	ASSERT_EQ(dropped.size(), 3u);
+	EXPECT_EQ(dropped.at(text(0)), atFirst.at(text(0)));
+	EXPECT_EQ(dropped.at(text(2)), atFirst.at(text(2)));
+	EXPECT_NE(dropped.at(text(1)).first, atFirst.at(text(1)).first);
+	EXPECT_GT(
+		dropped.at(text(1)).first.y(),
+		atFirst.at(text(2)).first.y());
+
+	// Hidden all, nothing bound shows; cleared, the next canvas label's
+	// elements are the preview's own again.
+	preview.hideBound();
+	EXPECT_TRUE(ShownOf(preview.shown()).empty());
+	preview.clearBound();
+	EXPECT_FALSE(preview.hasBound());
+	EXPECT_TRUE(ShownOf(preview.shown()).empty());
+}
+
+// A preview's load makes its new elements a batch at a time, each batch
+// laid out before it shows; one started again drops what the last one had
+// still to make.
+TEST_F(SceneExcelLoadTest, APreviewLoadsABatchAStep) {
+	using namespace preview_document;
+	const auto document = open(workbook(40));
+	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+	canvas.init(Tests::EmptyDocument(), 1.f, 0);
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	const auto selected = Texts(40);
+	const auto plan = Graphics::BuildBoundPlan(
+		document->sheetData(0),
+		*selected,
+		0,
+		false);
+	preview.startLoad(plan, document, selected, Mode::PreviewNew);
+	auto shown = std::vector<std::size_t>();
+	while (preview.loadStep()) {
+		shown.push_back(ShownOf(preview.shown()).size());
+	}
+	shown.push_back(ShownOf(preview.shown()).size());
+	EXPECT_EQ(shown, (std::vector<std::size_t>{ 16, 32, 40 }));
+	EXPECT_FALSE(preview.loadStep());
+
+	auto again = Graphics::BoundPreview(canvas.document(0), false);
+	again.startLoad(plan, document, selected, Mode::PreviewNew);
+	ASSERT_TRUE(again.loadStep());
+	const auto fewer = Texts(3);
+	again.startLoad(
+		Graphics::BuildBoundPlan(document->sheetData(0), *fewer, 0, false),
+		document,
+		fewer,
+		Mode::PreviewNew);
+	while (again.loadStep()) {
+	}
+	EXPECT_EQ(ShownOf(again.shown()).size(), 3u);
+}

@@ -427,53 +427,6 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	EXPECT_EQ(scene.selectExcelRowCount(), 3);
 }
 
-TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
-	auto preview = Scene(
-		Tests::Stock(kStockMm), Tests::EmptyDocument(), 1.f, 1, nullptr,
-		true, false, nullptr, false, true);
-	const auto document = std::make_shared<Data::DataExcelDocument>(
-		_path,
-		false);
-	auto selected = Columns({ 0, 1 });
-	preview.bindExcelText(document, selected);
-	const auto first = preview.excelItems();
-	ASSERT_EQ(first.size(), 2);
-
-	preview.setExcelPreviewSourceData(document, selected, true, false);
-	EXPECT_TRUE(Tests::SceneInner(preview).excelPreviewCaptured());
-	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewSource(), first);
-	EXPECT_NE(preview.excelSelected(), selected);
-	preview.unbindExcelItem(first.last());
-	preview.setExcelPreviewSourceData(document, nullptr, true, false);
-	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewSource(), first);
-	EXPECT_EQ(preview.excelSelected(), nullptr);
-	preview.addExcelTextItem(
-		static_cast<Graphics::Item::Excel*>(first.last()));
-
-	// Hidden ones go for good; clearing ends the session. Nothing else
-	// owns what a preview takes out: it is freed.
-	auto kept = QPointer<Graphics::Item::Excel>(
-		dynamic_cast<Graphics::Item::Excel*>(first[0]));
-	auto hidden = QPointer<Graphics::Item::Excel>(
-		dynamic_cast<Graphics::Item::Excel*>(first[1]));
-	preview.hideExcelPreviewItems();
-	first[0]->show();
-	preview.removeHiddenExcelPreviewItems(false);
-	EXPECT_EQ(preview.excelItems(), first.mid(0, 1));
-	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewSource(), first.mid(0, 1));
-	EXPECT_TRUE(hidden.isNull());
-	EXPECT_FALSE(kept.isNull());
-	preview.clearExcelPreviewItems();
-	EXPECT_TRUE(preview.excelItems().isEmpty());
-	EXPECT_TRUE(Tests::SceneInner(preview).excelPreviewSource().isEmpty());
-	EXPECT_FALSE(Tests::SceneInner(preview).excelPreviewCaptured());
-	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewRowMarker(), -1);
-	EXPECT_TRUE(kept.isNull());
-}
-
-// The canvas context a test puts beside a running application gives the
-// application's texts back when it goes: the application's end still
-// fills its lists, which read them.
 TEST_F(SceneExcelTest, TheEditorContextGivesTheApplicationItsTextsBack) {
 	_context = nullptr;
 	const auto pack = Lang::SetInstance(nullptr);

@@ -91,7 +91,7 @@ public:
 		return _scene._background;
 	}
 
-	// The bound data: its relink, its load and the preview's capture.
+	// The bound data: its relink and its load.
 	[[nodiscard]] bool &excelRelinkPending() {
 		return _scene._excelRelinkPending;
 	}
@@ -109,12 +109,6 @@ public:
 	}
 	[[nodiscard]] int excelPreviewRowMarker() const {
 		return _scene._excelPreviewRowMarker;
-	}
-	[[nodiscard]] bool excelPreviewCaptured() const {
-		return _scene._excelPreviewCaptured;
-	}
-	[[nodiscard]] const QList<QGraphicsItem*> &excelPreviewSource() const {
-		return _scene._excelPreviewSource;
 	}
 
 	// The tool-bar table the scenes share.

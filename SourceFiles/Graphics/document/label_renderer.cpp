@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -977,28 +978,17 @@ double LabelRenderer::adaptiveLength(
 	return std::ceil(std::max(far / k + margins, minimum));
 }
 
-std::optional<ColumnElement> LabelRenderer::measure(
+namespace {
+
+// Reads the element of `record` as the pages read it at the canvas' own
+// scale and hands it to `use` while its fonts are looked up; false for a
+// record that makes no element here.
+bool WithElement(
 		const LabelDocument &document,
-		const json11::Json &record,
-		const LabelPictures *pictures) {
-	if (!record.is_object()) {
-		return std::nullopt;
-	}
-	const auto &object = record.object_items();
+		const json11::Json::object &object,
+		const LabelPictures *pictures,
+		const std::function<void(Item::Base&)> &use) {
 	const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
-	if (kind == Core::GraphicsType::Table) {
-		const auto table = Item::TableDoc::fromJson(object, 1.);
-		if (!table) {
-			return std::nullopt;
-		}
-		const auto widths = table->columnWidths();
-		const auto heights = table->rowHeights();
-		const auto size = QSizeF(
-			std::accumulate(widths.begin(), widths.end(), 0),
-			std::accumulate(heights.begin(), heights.end(), 0));
-		const auto at = table->frame.rect.topLeft();
-		return ColumnElement{ at, QRectF(at, size), size };
-	}
 	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
 	const auto serial = !Item::ElementValue(
 		object,
@@ -1008,7 +998,7 @@ std::optional<ColumnElement> LabelRenderer::measure(
 	auto lone = std::optional<LabelDocument>();
 	if (!document.fonts && base::OnMainThread()) {
 		lone.emplace();
-		lone->layers = { record };
+		lone->layers = { json11::Json(object) };
 		lone->resolveForDrawing();
 	}
 	const auto inputs = Inputs(
@@ -1043,13 +1033,61 @@ std::optional<ColumnElement> LabelRenderer::measure(
 		break;
 	}
 	if (!item) {
+		return false;
+	}
+	use(*item);
+	return true;
+}
+
+} // namespace
+
+std::optional<ColumnElement> LabelRenderer::measure(
+		const LabelDocument &document,
+		const json11::Json &record,
+		const LabelPictures *pictures) {
+	if (!record.is_object()) {
 		return std::nullopt;
 	}
-	return ColumnElement{
-		item->pos(),
-		item->sceneBoundingRect(),
-		item->boundingRect().size(),
-	};
+	const auto &object = record.object_items();
+	const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
+	if (kind == Core::GraphicsType::Table) {
+		const auto table = Item::TableDoc::fromJson(object, 1.);
+		if (!table) {
+			return std::nullopt;
+		}
+		const auto widths = table->columnWidths();
+		const auto heights = table->rowHeights();
+		const auto size = QSizeF(
+			std::accumulate(widths.begin(), widths.end(), 0),
+			std::accumulate(heights.begin(), heights.end(), 0));
+		const auto at = table->frame.rect.topLeft();
+		return ColumnElement{ at, QRectF(at, size), size };
+	}
+	auto result = std::optional<ColumnElement>();
+	WithElement(document, object, pictures, [&](Item::Base &item) {
+		result = ColumnElement{
+			item.pos(),
+			item.sceneBoundingRect(),
+			item.boundingRect().size(),
+		};
+	});
+	return result;
+}
+
+std::optional<json11::Json::object> LabelRenderer::edited(
+		const LabelDocument &document,
+		const json11::Json &record,
+		const std::function<void(Item::Base&)> &change) {
+	if (!record.is_object()) {
+		return std::nullopt;
+	}
+	auto result = std::optional<json11::Json::object>();
+	WithElement(document, record.object_items(), nullptr, [&](
+			Item::Base &item) {
+		change(item);
+		result = LabelDocument::StoredRecord(item.writtenObject());
+	});
+	return result;
 }
 
 bool LabelRenderer::drawsAll(const LabelDocument &document) {

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,10 @@ namespace Graphics {
 
 class LabelDocument;
 class LabelPictures;
+
+namespace Item {
+class Base;
+} // namespace Item
 
 // Draws a label document: the elements' records for one data row, at a
 // resolution given here, with no scene, no database, no server and no
@@ -108,6 +113,14 @@ public:
 		const LabelDocument &document,
 		const json11::Json &record,
 		const LabelPictures *pictures = nullptr);
+
+	// The record of the element of `record` read as `measure` reads it and
+	// changed by `change`, written as the canvas writes it; none for a
+	// record that makes no element here (a table among them).
+	[[nodiscard]] static std::optional<json11::Json::object> edited(
+		const LabelDocument &document,
+		const json11::Json &record,
+		const std::function<void(Item::Base&)> &change);
 
 	// Whether every element of the document is of a kind drawn here; the
 	// others are left off the pictures with a log line. The RFID element

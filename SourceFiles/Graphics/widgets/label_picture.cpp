@@ -73,6 +73,23 @@ QImage LabelPicture(
 			? whole
 			: whole.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 	}
+	return LabelPicture(
+		document,
+		scene.background().get(),
+		size,
+		stockUnder,
+		pictures);
+}
+
+QImage LabelPicture(
+		const LabelDocument &document,
+		const QPixmap *stock,
+		QSize size,
+		StockUnder stockUnder,
+		std::shared_ptr<const LabelPictures> *pictures) {
+	if (size.isEmpty()) {
+		return QImage();
+	}
 	auto read = LabelPictures::Read(
 		document,
 		pictures ? pictures->get() : nullptr);
@@ -85,7 +102,6 @@ QImage LabelPicture(
 	if (pictures) {
 		*pictures = std::move(read);
 	}
-	const auto &stock = scene.background();
 	if (!stock || stock->isNull() || picture.isNull()) {
 		return picture;
 	}

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QPixmap;
+
 namespace Graphics {
 
 class LabelDocument;
@@ -29,6 +31,15 @@ enum class StockUnder {
 [[nodiscard]] QImage LabelPicture(
 	Scene &scene,
 	const LabelDocument &document,
+	QSize size,
+	StockUnder stockUnder,
+	std::shared_ptr<const LabelPictures> *pictures = nullptr);
+
+// The same drawn by the label renderer alone, over `stock` when it is a
+// picture: what the label renderer does not draw is left off.
+[[nodiscard]] QImage LabelPicture(
+	const LabelDocument &document,
+	const QPixmap *stock,
 	QSize size,
 	StockUnder stockUnder,
 	std::shared_ptr<const LabelPictures> *pictures = nullptr);

@@ -1,6 +1,7 @@
 #include "Graphics/items/commands/import_excel.h"
 
 #include "Data/data_excel_selected.h"
+#include "Graphics/items/item_base.h"
 
 namespace Graphics::Item::Command {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/document/bound_elements.h"
+#include "Graphics/document/bound_load.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_editor_context.h"
 #include "base/json.h"
@@ -438,15 +439,8 @@ public:
 	using ExcelTextLoadItem = BoundEntry;
 	// What the worker reads from the workbook for one data row; a plan
 	// that is not ready is never used.
-	struct ExcelTextApplyPlan {
-		QList<ExcelTextLoadItem> items;
-		bool ready = false;
-	};
-	enum class ExcelTextAsyncLayoutMode : int {
-		Import = 0,
-		PreviewNew = 1,
-		PreviewEdit = 2,
-	};
+	using ExcelTextApplyPlan = BoundPlan;
+	using ExcelTextAsyncLayoutMode = BoundLoadMode;
 	using ExcelItemLayoutSnapshot = BoundPosition;
 	// A code kind that an apply changed on bound code elements, for the
 	// property panel's own undo entry.
@@ -527,13 +521,6 @@ public:
 		return _lifetime;
 	}
 	void clearExcelPreviewItems();
-	void hideExcelPreviewItems();
-	void removeHiddenExcelPreviewItems(bool /*unused*/);
-	void setExcelPreviewSourceData(
-		std::shared_ptr<Data::DataExcelDocument> document,
-		std::shared_ptr<Data::DataExcelSelected> selected,
-		bool captureSource,
-		bool /*unused*/);
 	// Shows the `row`-th selected row; out of range does nothing.
 	void previewExcelText(int row);
 	[[nodiscard]] int selectExcelRowCount() const;
@@ -621,8 +608,15 @@ public:
 		bool continuousLabel);
 
 	[[nodiscard]] QList<Item::Excel*> buildOrderedExcelLayoutItems() const;
-	[[nodiscard]] Item::Excel *displayedExcelImportAnchor(
-		const QList<Item::Excel*> &placed) const;
+	// The bound elements a layout orders, twin halves left out, with the
+	// keys the document's rules read.
+	struct ExcelLayoutKeys {
+		QList<Item::Excel*> items;
+		std::vector<BoundElementKey> keys;
+	};
+	[[nodiscard]] ExcelLayoutKeys excelLayoutKeys() const;
+	[[nodiscard]] std::vector<std::size_t> orderedExcelLayout(
+		const ExcelLayoutKeys &keys) const;
 	void initExcelTextLayout(
 		const QList<Item::Excel*> &items,
 		bool allInLayoutOrder,
@@ -656,9 +650,6 @@ private:
 	// Each read of a binding; a cloud workbook of an older read is
 	// not bound.
 	int _excelFetchGeneration = 0;
-	QList<QGraphicsItem*> _excelPreviewSource;
-	bool _excelPreviewCaptured = false;
-	std::map<std::pair<int, int>, QString> _excelPreviewTexts;
 	QList<ExcelTextLoadItem> _excelLoadItems;
 	int _excelLoadIndex = 0;
 	QList<Item::Excel*> _excelLoadBatch;

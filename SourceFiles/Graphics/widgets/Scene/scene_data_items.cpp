@@ -52,12 +52,15 @@ Item::Excel *Scene::addExcel(
 }
 
 int Scene::boundTextPixelSize() {
+	auto last = std::optional<int>();
 	for (auto i = _excelItems.size(); i != 0; --i) {
 		if (const auto text = dynamic_cast<Item::Text*>(_excelItems[i - 1])) {
-			return text->fontModel().pixelSize();
+			last = text->fontModel().pixelSize();
+			break;
 		}
 	}
-	return initialTextPixelSize();
+	return last ? NewBoundTextPixelSize(sceneRect(), last, QString(), false)
+		: initialTextPixelSize();
 }
 
 } // namespace Graphics

@@ -281,33 +281,6 @@ void Scene::removeExcel() {
 	}
 }
 
-void Scene::hideExcelPreviewItems() {
-	if (!_previewScene) {
-		return;
-	}
-	for (const auto item : _excelItems) {
-		item->setSelected(false);
-		item->hide();
-	}
-}
-
-void Scene::removeHiddenExcelPreviewItems(bool /*unused*/) {
-	if (!_previewScene) {
-		return;
-	}
-	const auto items = _excelItems;
-	for (const auto item : items) {
-		if (item->isVisible()) {
-			continue;
-		}
-		_excelPreviewSource.removeAll(item);
-		_excelItems.removeAll(item);
-		_excelItemsChanged.fire(!_excelItems.isEmpty());
-		removeItem(item);
-		retireExcelItems({ static_cast<Item::Base*>(item) });
-	}
-}
-
 void Scene::clearExcelPreviewItems() {
 	cancelExcelTextItemLoad();
 	for (const auto item : items()) {
@@ -321,23 +294,7 @@ void Scene::clearExcelPreviewItems() {
 		retireExcelItems({ excel });
 	}
 	_excelItems.clear();
-	_excelPreviewSource.clear();
-	_excelPreviewTexts.clear();
-	_excelPreviewCaptured = false;
 	_excelPreviewRowMarker = -1;
-}
-
-void Scene::setExcelPreviewSourceData(
-		std::shared_ptr<Data::DataExcelDocument> document,
-		std::shared_ptr<Data::DataExcelSelected> selected,
-		bool captureSource,
-		bool /*unused*/) {
-	_excelDocument = std::move(document);
-	_excelSelected = selected ? selected->copy() : nullptr;
-	if (captureSource && !_excelPreviewCaptured && !_excelItems.isEmpty()) {
-		_excelPreviewSource = _excelItems;
-		_excelPreviewCaptured = true;
-	}
 }
 
 void Scene::previewExcelText(int row) {

@@ -443,7 +443,11 @@ void Scene::createMissingExcelElements(
 				&& !apply.createdAny
 				&& kind == Core::GraphicsType::Text) {
 				if (const auto item = dynamic_cast<Item::Text*>(excel)) {
-					item->setPixelSize(initialTextPixelSize(text, false));
+					item->setPixelSize(NewBoundTextPixelSize(
+						sceneRect(),
+						std::nullopt,
+						text,
+						true));
 				}
 			}
 			apply.createdAny = true;

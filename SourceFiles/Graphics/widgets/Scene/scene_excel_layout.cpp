@@ -24,94 +24,39 @@ namespace {
 
 } // namespace
 
-QList<Item::Excel*> Scene::buildOrderedExcelLayoutItems() const {
-	auto candidates = QList<Item::Excel*>();
-	const auto captured = _previewScene && _excelPreviewCaptured;
+Scene::ExcelLayoutKeys Scene::excelLayoutKeys() const {
+	auto result = ExcelLayoutKeys();
 	for (const auto item : _excelItems) {
 		const auto excel = dynamic_cast<Item::Excel*>(item);
-		if (Bound(excel) && (!captured || excel->isVisible())) {
-			candidates.push_back(excel);
+		if (Bound(excel)) {
+			result.items.push_back(excel);
+			result.keys.push_back({
+				excel->excelColumn(),
+				KindOf(excel),
+				excel->isVisible(),
+			});
 		}
 	}
-	if (candidates.isEmpty()) {
-		return candidates;
-	}
-	auto result = QList<Item::Excel*>();
-	const auto appendRest = [&] {
-		for (const auto item : candidates) {
-			if (!result.contains(item)) {
-				result.push_back(item);
-			}
-		}
-	};
-	if (_excelSelected && !_excelSelected->itemSelectedOrder.empty()) {
-		for (const auto &order : _excelSelected->itemSelectedOrder) {
-			const auto i = std::find_if(
-				candidates.begin(),
-				candidates.end(),
-				[&](Item::Excel *item) {
-					return item->excelColumn() == order.column
-						&& KindOf(item) == order.type
-						&& !result.contains(item);
-				});
-			if (i != candidates.end()) {
-				result.push_back(*i);
-			}
-		}
-		if (!result.isEmpty()) {
-			appendRest();
-			return result;
-		}
-	}
-	if (_excelLoadMode == ExcelTextAsyncLayoutMode::PreviewNew
-		|| _excelRelayoutAll) {
-		return candidates;
-	}
-	if (_excelSelected) {
-		const auto &types = _excelSelected->sheetColTypes;
-		for (const auto column : _excelSelected->selectedColumns) {
-			auto group = QList<Item::Excel*>();
-			for (const auto item : candidates) {
-				if (item->excelColumn() == column && !result.contains(item)) {
-					group.push_back(item);
-				}
-			}
-			if (column >= 0 && column < types.size()) {
-				for (const auto &map : types[column]) {
-					if (map.isEmpty()) {
-						continue;
-					}
-					const auto kind = map.firstKey();
-					const auto i = std::find_if(
-						group.begin(),
-						group.end(),
-						[&](Item::Excel *item) { return KindOf(item) == kind; });
-					if (i != group.end()) {
-						result.push_back(*i);
-						group.erase(i);
-					}
-				}
-			}
-			result.append(group);
-		}
-	}
-	appendRest();
 	return result;
 }
 
-Item::Excel *Scene::displayedExcelImportAnchor(
-		const QList<Item::Excel*> &placed) const {
-	const auto ordered = buildOrderedExcelLayoutItems();
-	for (auto i = ordered.rbegin(); i != ordered.rend(); ++i) {
-		const auto item = *i;
-		if (item->isVisible()
-			&& !item->getIsMirrorSelected()
-			&& !item->isRfidItem()
-			&& !placed.contains(item)) {
-			return item;
-		}
+std::vector<std::size_t> Scene::orderedExcelLayout(
+		const ExcelLayoutKeys &keys) const {
+	return OrderBoundElements(
+		keys.keys,
+		_excelSelected.get(),
+		(_excelLoadMode == ExcelTextAsyncLayoutMode::PreviewNew)
+			|| _excelRelayoutAll,
+		false);
+}
+
+QList<Item::Excel*> Scene::buildOrderedExcelLayoutItems() const {
+	const auto keys = excelLayoutKeys();
+	auto result = QList<Item::Excel*>();
+	for (const auto index : orderedExcelLayout(keys)) {
+		result.push_back(keys.items[index]);
 	}
-	return nullptr;
+	return result;
 }
 
 void Scene::initExcelTextLayout(
@@ -127,27 +72,24 @@ void Scene::initExcelTextLayout(
 		focusView();
 		return;
 	}
-	auto working = allInLayoutOrder ? buildOrderedExcelLayoutItems() : items;
-	if (keepOrder && !items.isEmpty()) {
-		working.clear();
-		if (_previewScene && _excelPreviewCaptured) {
-			for (const auto item : _excelItems) {
-				const auto excel = dynamic_cast<Item::Excel*>(item);
-				if (Bound(excel)
-					&& excel->isVisible()
-					&& !items.contains(excel)
-					&& !_excelPreviewSource.contains(item)) {
-					working.push_back(excel);
-				}
-			}
-			working.append(items);
-		} else {
-			for (const auto item : buildOrderedExcelLayoutItems()) {
-				if (items.contains(item)) {
-					working.push_back(item);
-				}
-			}
+	const auto keys = excelLayoutKeys();
+	auto batch = std::vector<std::size_t>();
+	for (const auto item : items) {
+		const auto i = std::find(keys.items.begin(), keys.items.end(), item);
+		if (i != keys.items.end()) {
+			batch.push_back(std::size_t(i - keys.items.begin()));
 		}
+	}
+	const auto set = BoundLayoutSetFor(
+		keys.keys,
+		orderedExcelLayout(keys),
+		batch,
+		allInLayoutOrder,
+		keepOrder,
+		false);
+	auto working = QList<Item::Excel*>();
+	for (const auto index : set.working) {
+		working.push_back(keys.items[index]);
 	}
 	const auto label = sceneRect();
 	if (_excelSelected->selectedRows.empty()
@@ -167,7 +109,7 @@ void Scene::initExcelTextLayout(
 			item->boundingRect().size(),
 		};
 	};
-	const auto anchor = displayedExcelImportAnchor(working);
+	const auto anchor = set.anchor ? keys.items[*set.anchor] : nullptr;
 	const auto rules = ImportColumnRules(
 		label,
 		_labelTemplate

@@ -14,18 +14,12 @@
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
-#include <set>
 
 namespace Graphics {
 namespace {
 
 // Layout passes run after every this many created elements.
 constexpr auto kLayoutBatch = 16;
-
-[[nodiscard]] bool IsCodeKind(Core::GraphicsType kind) {
-	const auto value = int(kind);
-	return value == 5 || value == 9 || value == 14;
-}
 
 } // namespace
 
@@ -35,20 +29,12 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 		int rowIndex,
 		bool continuousLabel,
 		Core::Settings::Language language) {
-	auto result = ExcelTextApplyPlan();
-	if (path.isEmpty() || !selected) {
-		return result;
-	}
-	auto document = Data::DataExcelDocument(path, false, language);
-	const auto index = selected->selectedSheet;
-	if (index < 0 || index >= document.sheetCount) {
-		return result;
-	}
-	return buildExcelTextApplyPlan(
-		document.sheetData(index),
-		*selected,
+	return BuildBoundPlan(
+		path,
+		std::move(selected),
 		rowIndex,
-		continuousLabel);
+		continuousLabel,
+		language);
 }
 
 Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
@@ -56,64 +42,7 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 		const Data::DataExcelSelected &selected,
 		int rowIndex,
 		bool continuousLabel) {
-	auto result = ExcelTextApplyPlan();
-	const auto &rows = selected.selectedRows;
-	if (sheet.rows.empty() || rows.empty()) {
-		return result;
-	}
-	const auto position = std::clamp(rowIndex, 0, int(rows.size()) - 1);
-	const auto sheetRow = *std::next(rows.begin(), position);
-	if (sheetRow < 0 || sheetRow >= int(sheet.rows.size())) {
-		return result;
-	}
-	const auto &cells = sheet.rows[sheetRow];
-	const auto &titles = sheet.rows.front();
-	result.ready = true;
-	const auto types = selected.sheetColTypes;
-
-	auto seen = std::set<std::pair<int, int>>();
-	const auto add = [&](int column, Core::GraphicsType kind, int format) {
-		if (column < 0 || column >= int(cells.size())) {
-			return;
-		} else if (!seen.emplace(column, int(kind)).second) {
-			return;
-		} else if (kind == Core::GraphicsType::Rfid && continuousLabel) {
-			return;
-		}
-		auto text = cells[column];
-		if (selected.firstRowAsHeader && !IsCodeKind(kind)) {
-			if (column >= int(titles.size())) {
-				return;
-			}
-			text = Util::TextUtil::cutToLength(
-				QString("%1:%2").arg(titles[column], text));
-		}
-		result.items.push_back({ column, kind, format, text });
-	};
-	for (const auto &order : selected.itemSelectedOrder) {
-		if (order.column < 0 || order.column >= types.size()) {
-			continue;
-		}
-		for (const auto &map : types[order.column]) {
-			if (map.contains(order.type)) {
-				add(order.column, order.type, map.value(order.type));
-				break;
-			}
-		}
-	}
-	for (const auto column : selected.selectedColumns) {
-		if (column < 0
-			|| column >= int(cells.size())
-			|| column >= types.size()) {
-			continue;
-		}
-		for (const auto &map : types[column]) {
-			for (auto i = map.begin(); i != map.end(); ++i) {
-				add(column, i.key(), i.value());
-			}
-		}
-	}
-	return result;
+	return BuildBoundPlan(sheet, selected, rowIndex, continuousLabel);
 }
 
 void Scene::initExcelTextAsync(
@@ -158,51 +87,17 @@ void Scene::initExcelTextAsync(
 	_excelSheetChanged = _excelSelected
 		&& (_excelSelected->selectedSheet != selected->selectedSheet);
 
-	const auto hasSelection = (_excelSelected != nullptr);
-	const auto &newColumns = selected->selectedColumns;
-	const auto oldColumns = hasSelection
-		? _excelSelected->selectedColumns
-		: std::vector<int>();
-	const auto pathChanged = _excelDocument
-		&& (_excelDocument->path != document->path);
-	const auto columnDropped = std::any_of(
-		oldColumns.begin(),
-		oldColumns.end(),
-		[&](int column) {
-			return std::find(newColumns.begin(), newColumns.end(), column)
-				== newColumns.end();
-		});
-	const auto newlyChosen = !selected->sessionNewColumns.empty();
-	const auto columnsDiffer = (oldColumns != newColumns);
-	const auto finalFlags = [&](bool keep) {
-		_excelKeepOrder = keep;
-		const auto t = (mode != Mode::Import) || keep;
-		_excelRelayoutAll = (!hasSelection || t) ? !t : columnsDiffer;
-	};
-	const auto finalKeep = [&]() -> std::optional<bool> {
-		if (_previewScene) {
-			const auto keep = (mode == Mode::PreviewEdit)
-				|| _excelPreviewCaptured;
-			if (pathChanged || keep) {
-				return keep;
-			}
-		} else if (mode == Mode::PreviewEdit || pathChanged) {
-			return (mode == Mode::PreviewEdit);
-		}
-		if (columnDropped || !hasSelection) {
-			return hasSelection;
-		}
-		return std::nullopt;
-	}();
-	if (finalKeep) {
-		finalFlags(*finalKeep);
-	} else if (newlyChosen) {
-		_excelKeepOrder = true;
-		_excelRelayoutAll = false;
-	} else {
-		_excelKeepOrder = false;
-		_excelRelayoutAll = (mode == Mode::Import) && columnsDiffer;
-	}
+	const auto oldPath = _excelDocument ? _excelDocument->path : QString();
+	const auto layout = BoundLoadLayoutFor(
+		mode,
+		_previewScene,
+		false,
+		_excelSelected.get(),
+		_excelDocument ? &oldPath : nullptr,
+		*selected,
+		document->path);
+	_excelKeepOrder = layout.keepOrder;
+	_excelRelayoutAll = layout.relayoutAll;
 
 	_excelRecordUndo = recordUndo;
 	if (recordUndo) {
@@ -286,13 +181,9 @@ void Scene::receiveExcelTextApplyPlan(
 	// column it lacks would keep the text it was made with.
 	_excelDocument = document;
 	_excelSelected = selected;
-	const auto hideInstead = _previewScene
-		&& (_excelPreviewCaptured || _excelSheetChanged);
 	auto changed = false;
 	auto &entries = plan.items;
-	const auto &dropped = selected->sessionReaddedItems;
 	const auto takeOut = [&](Item::Excel *excel) {
-		_excelPreviewSource.removeAll(excel);
 		auto gone = QList<Item::Base*>{ excel };
 		const auto twin = excel->getIsMirrorSelected()
 			? nullptr
@@ -318,31 +209,29 @@ void Scene::receiveExcelTextApplyPlan(
 		}
 		const auto column = excel->excelColumn();
 		const auto kind = Core::GraphicsType(excel->ID());
-		const auto wasDropped = std::any_of(
-			dropped.begin(),
-			dropped.end(),
-			[&](const Data::DataExcelSelected::ItemSelectedOrder &pair) {
-				return pair.column == column && pair.type == kind;
-			});
 		const auto entry = std::find_if(
 			entries.begin(),
 			entries.end(),
 			[&](const ExcelTextLoadItem &entry) {
 				return entry.column == column && entry.kind == kind;
 			});
-		if (wasDropped
-			&& _excelPreviewSource.contains(item)
-			&& _excelLoadMode == Mode::PreviewEdit
-			&& _excelPreviewCaptured) {
+		auto key = BoundElementKey();
+		key.column = column;
+		key.kind = kind;
+		key.visible = excel->isVisible();
+		const auto action = BoundPlanActionFor(
+			key,
+			entry != entries.end(),
+			*selected,
+			_excelLoadMode,
+			_previewScene,
+			false,
+			_excelSheetChanged);
+		if (action == BoundPlanAction::TakeOut) {
 			takeOut(excel);
-		} else if (entry != entries.end()) {
+		} else if (action == BoundPlanAction::Keep) {
 			excel->show();
 			excel->setMatchExcel(true);
-			if (_previewScene && _excelPreviewSource.contains(item)) {
-				_excelPreviewTexts.emplace(
-					std::make_pair(column, int(kind)),
-					excel->text());
-			}
 			const auto twin = excel->getIsMirrorSelected()
 				? nullptr
 				: dynamic_cast<Item::Excel*>(excel->mirrorPartner());
@@ -368,12 +257,10 @@ void Scene::receiveExcelTextApplyPlan(
 				changed = true;
 			}
 			entries.erase(entry);
-		} else if (hideInstead) {
+		} else {
 			excel->setSelected(false);
 			excel->hide();
 			changed = true;
-		} else {
-			takeOut(excel);
 		}
 	}
 	_excelLoadItems = entries;
@@ -405,7 +292,11 @@ void Scene::processExcelTextItemLoad(int generation) {
 			&& _excelLoadBatch.isEmpty()
 			&& entry.kind == Core::GraphicsType::Text) {
 			if (const auto text = dynamic_cast<Item::Text*>(excel)) {
-				text->setPixelSize(initialTextPixelSize(entry.text, false));
+				text->setPixelSize(NewBoundTextPixelSize(
+					sceneRect(),
+					std::nullopt,
+					entry.text,
+					true));
 			}
 		}
 		excel->setExcelColumn(entry.column);
@@ -419,22 +310,15 @@ void Scene::processExcelTextItemLoad(int generation) {
 	}
 	const auto last = (_excelLoadIndex == count);
 	if (last || (_excelLoadIndex % kLayoutBatch) == 0) {
-		const auto captured = _previewScene && _excelPreviewCaptured;
-		if ((_excelLoadMode == Mode::PreviewNew && !captured)
-			|| _excelRelayoutAll) {
+		if (_excelLoadMode == Mode::PreviewNew || _excelRelayoutAll) {
 			initExcelTextLayout(_excelLoadBatch, true, false);
 		} else {
-			initExcelTextLayout(
-				_excelLoadBatch,
-				false,
-				captured || _excelKeepOrder);
+			initExcelTextLayout(_excelLoadBatch, false, _excelKeepOrder);
 		}
 		for (const auto item : _excelLoadBatch) {
 			item->show();
 		}
-		if (!captured) {
-			_excelLoadBatch.clear();
-		}
+		_excelLoadBatch.clear();
 		if (last) {
 			_excelNeedsFinalLayout = false;
 		}
@@ -450,11 +334,10 @@ void Scene::finishExcelTextItemLoad() {
 	_excelLoadBatch.clear();
 	_excelLoadIndex = 0;
 	if (_excelNeedsFinalLayout) {
-		const auto captured = _previewScene && _excelPreviewCaptured;
 		initExcelTextLayout(
 			{},
 			(_excelLoadMode == Mode::PreviewNew) || _excelRelayoutAll,
-			captured || _excelKeepOrder);
+			_excelKeepOrder);
 		_excelNeedsFinalLayout = false;
 	}
 	applyPendingExcelPreviewLayout();
@@ -497,7 +380,6 @@ void Scene::finishExcelTextItemLoad() {
 
 void Scene::retireExcelItems(const QList<Item::Base*> &items) {
 	for (const auto item : items) {
-		_excelPreviewSource.removeAll(item);
 		_excelUndoSelection.removeAll(item);
 		if (const auto excel = dynamic_cast<Item::Excel*>(item)) {
 			_excelLoadBatch.removeAll(excel);
