@@ -208,7 +208,7 @@ MainWidget::MainWidget(
 	_tabWidget->impl()->setCanvasFactory(_generalFactory);
 	// The scene's align command opens the popup of the shown editor's
 	// tool bar.
-	Graphics::SetAlignPopupOpener([weak = QPointer<MainWidget>(this)] {
+	Graphics::SetAlignPopupOpener(this, [weak = QPointer<MainWidget>(this)] {
 		const auto toolBar = weak ? weak->activeToolBar() : nullptr;
 		if (toolBar) {
 			toolBar->alignView();
@@ -478,7 +478,7 @@ MainWidget::~MainWidget() {
 	_destroying = true;
 	// A child that the pointer owns: gone before the children are.
 	_stickerList = nullptr;
-	Graphics::SetAlignPopupOpener(nullptr);
+	Graphics::ForgetAlignPopupOpener(this);
 	if (_eventFilterInstalled) {
 		QCoreApplication::instance()->removeEventFilter(this);
 		_eventFilterInstalled = false;

@@ -29,6 +29,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QUndoStack>
 
+#include <utility>
+
 namespace {
 
 // Usage reporting starts a while after the window first appears, so that
@@ -196,11 +198,18 @@ void MainWindow::showBoxOrLayer(
 		BoxOrLayer &&layer,
 		Dialog::LayerOptions options,
 		anim::type animated) {
+	const auto first = (!_layer || _layer->isHidden());
+	const auto showing = [&] {
+		if (first) {
+			_focusBeforeLayer = focusWidget();
+		}
+	};
 	if (const auto box = std::get_if<object_ptr<Dialog::Content>>(&layer)) {
 		if (*box) {
 			ensureLayerCreated();
 			// Making the stack may not take a body whose owner went.
 			if (*box) {
+				showing();
 				_layer->raise();
 				_layer->showBox(std::move(*box), options, animated);
 				Ui::Toast::syncCurrentToastToParent(this);
@@ -211,6 +220,7 @@ void MainWindow::showBoxOrLayer(
 			= std::get_if<std::unique_ptr<Dialog::LayerWidget>>(&layer)) {
 		if (*widget) {
 			ensureLayerCreated();
+			showing();
 			_layer->raise();
 			_layer->showLayer(std::move(*widget), options, animated);
 			Ui::Toast::syncCurrentToastToParent(this);
@@ -248,8 +258,19 @@ void MainWindow::destroyLayer() {
 	if (!_layer) {
 		return;
 	}
-	// An emptied stack hides and stays for the next dialog.
+	// An emptied stack hides and stays for the next dialog. Hiding it
+	// would hand its focus to the next field of the window (the label
+	// page's width): the keys go back to where they went before. Focus
+	// that went elsewhere meanwhile stays there.
+	const auto focused = focusWidget();
+	const auto inLayers = !focused
+		|| (focused == _layer.data())
+		|| _layer->isAncestorOf(focused);
 	_layer->hide();
+	const auto before = std::exchange(_focusBeforeLayer, nullptr);
+	if (inLayers && before && before->isVisible() && before->isEnabled()) {
+		before->setFocus(Qt::OtherFocusReason);
+	}
 	if (!QCoreApplication::closingDown()) {
 		base::QueueInvoke(this, [=] {
 			checkActivation();

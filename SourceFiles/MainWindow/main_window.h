@@ -75,6 +75,9 @@ private:
 	QPointer<QStackedWidget> _pages;
 	QPointer<MainWidget> _mainWidget;
 	QPointer<Dialog::LayerStackWidget> _layer;
+	// Where the keys went before the first dialog: they go there again
+	// when the last one closes.
+	QPointer<QWidget> _focusBeforeLayer;
 	rpl::event_stream<> _resizeEvents;
 	// How the template services open documents in this window.
 	std::unique_ptr<TemplateEditor> _templateEditor;

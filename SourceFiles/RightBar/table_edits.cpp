@@ -425,8 +425,13 @@ void Table::Inner::chooseFamily(const QString &family) {
 		remote.isEmpty() ? family : remote,
 		QString::fromUtf8(remote.isEmpty() ? "本地" : "云端"));
 	const auto [table, cells, whole] = affected();
-	// The committed families, not the cells: they may show a preview.
-	// A cell past the end of the list (the table grew meanwhile) had
+	// A preview ends here: the command starts from the cells' own
+	// families, the committed ones.
+	if (table) {
+		table->endCellFamilyPreview();
+	}
+	// The committed families, as the page recorded them. A cell past
+	// the end of the list (the table grew meanwhile) had
 	// no preview to undo, so its own family is its previous one.
 	auto olds = QList<QString>();
 	for (auto i = 0; i != cells.size(); ++i) {
@@ -454,8 +459,8 @@ void Table::Inner::previewFamily(const QString &family) {
 		return;
 	}
 	const auto [table, cells, whole] = affected();
-	for (const auto cell : cells) {
-		Cells::FontFamilyProperty::Set(table, cell, family);
+	if (table) {
+		table->previewCellFamily(cells, family);
 	}
 }
 
@@ -463,10 +468,8 @@ void Table::Inner::restoreFamilies() {
 	if (_tables.isEmpty()) {
 		return;
 	}
-	const auto [table, cells, whole] = affected();
-	const auto count = std::min(cells.size(), _fontFamilies.size());
-	for (auto i = 0; i != count; ++i) {
-		Cells::FontFamilyProperty::Set(table, cells[i], _fontFamilies[i]);
+	if (const auto table = affected().table) {
+		table->endCellFamilyPreview();
 	}
 }
 

@@ -53,17 +53,6 @@ constexpr auto kAlignCenter = 0x84;
 	return item->fontModel().weight() > kBoldWeight;
 }
 
-// The family under the pointer is shown, not chosen: a placeholder stays
-// a grey placeholder, in that family.
-void PreviewFamily(Graphics::Item::Text *item, const QString &family) {
-	const auto edited = item->isEdited();
-	item->setFamily(family, false);
-	if (!edited && item->isEdited()) {
-		item->setIsEdited(false);
-	}
-	item->update();
-}
-
 } // namespace
 
 TextStyleBinding::TextStyleBinding(
@@ -285,7 +274,7 @@ void TextStyleBinding::setupFamily() {
 		&Ui::DropDownController::textHighlighted,
 		[=](const QString &family) {
 			for (const auto item : items()) {
-				PreviewFamily(item, family);
+				item->previewFamily(family);
 			}
 		});
 	field->popupLeaveTexts(
@@ -333,11 +322,8 @@ void TextStyleBinding::chooseFamily(
 }
 
 void TextStyleBinding::restoreFamilies() {
-	for (auto i = 0; i != _items.size(); ++i) {
-		const auto item = _items[i].data();
-		if (item && i < _committedFamilies.size()) {
-			PreviewFamily(item, _committedFamilies[i]);
-		}
+	for (const auto item : items()) {
+		item->endFamilyPreview();
 	}
 }
 

@@ -26,8 +26,11 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -44,6 +47,35 @@ protected:
 
 };
 
+// The screen once two grabs a tenth of a second apart agree, at most
+// five seconds on: a resize and the parts a page builds after its first
+// paint land on the screen some turns later, later still on a busy
+// machine.
+[[nodiscard]] QImage SettledScreen(QScreen *screen) {
+	auto last = QImage();
+	for (auto i = 0; i != 50; ++i) {
+		QTest::qWait(100);
+		auto shot = screen->grabWindow(0).toImage().convertToFormat(
+			QImage::Format_RGB32);
+		if (shot == last) {
+			break;
+		}
+		last = std::move(shot);
+	}
+	return last;
+}
+
+// What the program has at a point of the screen, for a failure message.
+[[nodiscard]] std::string ShownAt(QPoint global) {
+	const auto name = [](QWidget *widget) {
+		return widget
+			? std::string(widget->metaObject()->className())
+			: std::string("nothing of ours");
+	};
+	return "window " + name(QApplication::topLevelAt(global))
+		+ ", widget " + name(QApplication::widgetAt(global));
+}
+
 } // namespace
 
 TEST_F(MainWindowOnScreen, StartsAtItsGeometryWithTheHomePage) {
@@ -53,30 +85,27 @@ TEST_F(MainWindowOnScreen, StartsAtItsGeometryWithTheHomePage) {
 	// The suite sized the main widget for the other tests; here it fills
 	// the window as in the program.
 	_main->resize(_main->parentWidget()->size());
-	QTest::qWait(300);
 	const auto screen = window->screen();
 	ASSERT_NE(screen, nullptr);
 	ASSERT_EQ(screen->size(), QSize(1600, 1000));
 	EXPECT_EQ(window->size(), QSize(1280, 750));
 	EXPECT_EQ(window->geometry().topLeft(), QPoint(160, 125));
 
-	const auto shot = screen->grabWindow(0).toImage().convertToFormat(
-		QImage::Format_RGB32);
+	const auto shot = SettledScreen(screen);
 	Tests::SaveArtifact(shot, "main_window_xvfb");
 	ASSERT_EQ(shot.size(), QSize(1600, 1000));
 	EXPECT_EQ(_main->size(), window->bodyWidget()->size());
 	const auto &right = _main->homePage()->rightView();
 	const auto centre = right.mapToGlobal(right.rect().center());
-	EXPECT_EQ(QColor(shot.pixel(centre)), QColor(0xF7, 0xF7, 0xF9));
+	EXPECT_EQ(QColor(shot.pixel(centre)), QColor(0xF7, 0xF7, 0xF9))
+		<< ShownAt(centre);
 	// Outside the window the screen stays black.
 	EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(0, 0, 0));
 
 	// Without a tab Print and Undo change nothing on the screen.
 	QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
 	QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-	QTest::qWait(300);
-	const auto after = screen->grabWindow(0).toImage().convertToFormat(
-		QImage::Format_RGB32);
+	const auto after = SettledScreen(screen);
 	EXPECT_TRUE(after == shot);
 }
 

@@ -10,6 +10,8 @@
 #include "Dialog/tip_box.h"
 #include "Storage/file_download.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/align_view.h"
+#include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -325,6 +327,41 @@ TEST_F(MainWindowTest, AGoneMainWidgetLeavesNoDialogReadingIt) {
 	second = nullptr;
 	EXPECT_EQ(open(), std::make_pair(false, false));
 	EXPECT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
+}
+
+// The scene's align command opens the tool bar popup of the main widget
+// that shows it, whichever other main widget comes and goes.
+TEST_F(MainWindowTest, AGoneMainWidgetLeavesTheAlignPopupToTheLivingOne) {
+	openJson("general");
+	const auto scene = _tabs->currentView()->labelScene();
+	ASSERT_NE(scene->addShape(QPointF(5, 5)), nullptr);
+	scene->selectAll();
+	const auto bar = _main->activeToolBar();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bar->selectedItems().size() == 1;
+	}, 5000));
+	const auto aligned = [&] {
+		scene->onToolBarClicked(5);
+		const auto popup = QPointer<QWidget>(bar->latestAlignView());
+		if (!popup) {
+			return false;
+		}
+		popup->close();
+		return QTest::qWaitFor([&] { return popup.isNull(); }, 5000);
+	};
+	ASSERT_TRUE(aligned());
+
+	auto second = std::make_unique<MainWidget>(nullptr, nullptr);
+	auto third = std::make_unique<MainWidget>(nullptr, nullptr);
+	// Gone in the order they came and the other way round.
+	third = nullptr;
+	second = nullptr;
+	EXPECT_TRUE(aligned());
+	second = std::make_unique<MainWidget>(nullptr, nullptr);
+	third = std::make_unique<MainWidget>(nullptr, nullptr);
+	second = nullptr;
+	third = nullptr;
+	EXPECT_TRUE(aligned());
 }
 
 TEST_F(MainWindowTest, CableEditorKeepsItsOwnNewAndSave) {

@@ -525,6 +525,40 @@ TEST_F(TablePageTest, FamilyPreviewRevertAndChoiceAreOneStep) {
 		{ "text_set_font", "云宋体", "表格", "云端" } }));
 }
 
+// A crash copy or save written while the picker previews a family holds
+// the cells' own families, and the canvas keeps the preview.
+TEST_F(TablePageTest, ADocumentWrittenDuringAFamilyPreviewHoldsTheCellsOwn) {
+	const auto table = openTable();
+	ASSERT_TRUE(table);
+	const auto widget = grid(table);
+	const auto field = row()->_fontFamily.data();
+	const auto stored = [&] {
+		auto result = std::vector<std::string>();
+		for (const auto &layer : layers()) {
+			for (const auto &cell : layer["formAttribution"].array_items()) {
+				result.push_back(cell["fontName"].string_value());
+			}
+		}
+		return result;
+	};
+	const auto before = stored();
+	ASSERT_EQ(before.size(), 6U);
+
+	Q_EMIT field->textHighlighted("FreeSans");
+	EXPECT_EQ(stored(), before);
+	EXPECT_EQ(font(widget->item(0, 0)).family(), "FreeSans");
+	EXPECT_EQ(font(widget->item(2, 1)).family(), "FreeSans");
+
+	// Chosen after a preview, a family is the cells' own from then on.
+	Q_EMIT field->currentTextChanged("Liberation Serif");
+	Q_EMIT field->textHighlighted("FreeSans");
+	EXPECT_EQ(stored(), std::vector<std::string>(6, "Liberation Serif"));
+	EXPECT_EQ(font(widget->item(0, 1)).family(), "FreeSans");
+	QEvent leave(QEvent::Leave);
+	QCoreApplication::sendEvent(field->dropDownWidget(), &leave);
+	EXPECT_EQ(font(widget->item(0, 1)).family(), "Liberation Serif");
+}
+
 TEST_F(TablePageTest, UndoRefreshesOnlyItsControlAndFiresTheChangeOnce) {
 	const auto table = openTable();
 	ASSERT_TRUE(table);

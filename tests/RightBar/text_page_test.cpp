@@ -3,6 +3,7 @@
 #include "Data/data_font.h"
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_text.h"
+#include "Storage/crash_record.h"
 #include "RightBar/excel.h"
 #include "RightBar/font_property.h"
 #include "RightBar/property_change.h"
@@ -11,6 +12,7 @@
 #include "ui/text/text_util.h"
 #include "support/send_mouse.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "support/toast_recorder.h"
 #include "text_pages_window.h"
 #include "text_style_table.h"
@@ -329,6 +331,79 @@ TEST_F(TextPageTest, EscapeClosesTheFontPickerAndKeepsTheFont) {
 		EXPECT_EQ(field->shownText(), shown);
 		EXPECT_EQ(stack()->index(), count);
 	}
+}
+
+// A crash copy written while the pointer rests on a font of the picker
+// holds the label as the user has it, and the canvas keeps the preview.
+TEST_F(TextPageTest, ACrashCopyDuringAFontPreviewHoldsTheChosenFont) {
+	const auto first = texts({ text(5, {
+		{ "data", "Preview me over two lines" },
+		{ "textAttribution", Attribution(false, false, 1) },
+	}) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	const auto before = first->fontModel().family();
+	const auto field = row()->_fontFamily.data();
+	QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+	const auto picker = [&] {
+		return dynamic_cast<RightBar::FontProperty*>(field->dropDownWidget());
+	};
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return picker() && picker()->isVisible();
+	}, 5000));
+	picker()->switchButton()->setCheckedButtonIndex(1);
+	const auto list = picker()->localList();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->isVisible(); }, 2000));
+	auto hovered = QModelIndex();
+	for (auto i = 0; i != list->model()->rowCount() && !hovered.isValid(); ++i) {
+		const auto index = list->model()->index(i, 0);
+		const auto name = index.data().toString();
+		if (!name.isEmpty() && name != before) {
+			hovered = index;
+		}
+	}
+	ASSERT_TRUE(hovered.isValid());
+	list->scrollTo(hovered);
+	// The pointer comes to rest on the row, as the window system moves it.
+	Tests::SendMouse(
+		list->viewport(),
+		QEvent::MouseMove,
+		list->visualRect(hovered).center(),
+		Qt::NoButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return first->fontModel().family() != before;
+	}, 2000));
+	const auto previewed = first->fontModel().family();
+
+	_view->setSaved(false);
+	_view->crashRecord(true);
+	Graphics::finishCrashRecordWrites();
+	auto error = std::string();
+	const auto copy = json11::Json::parse(Tests::ReadFile(
+		Graphics::crashRecordFilePath(_view->crashRecordName())
+	).toStdString(), error);
+	const auto stored = copy["layers"].array_items();
+	ASSERT_EQ(stored.size(), 1);
+	EXPECT_EQ(stored[0]["textAttribution"]["fontName"].string_value(),
+		before.toStdString());
+	EXPECT_EQ(first->fontModel().family(), previewed);
+	EXPECT_TRUE(picker()->isVisible());
+	// Lines and box as well: the whole element as the user has it once
+	// the pointer leaves the picker.
+	auto leave = QEvent(QEvent::Leave);
+	QCoreApplication::sendEvent(picker(), &leave);
+	ASSERT_EQ(first->fontModel().family(), before);
+	EXPECT_EQ(stored[0].dump(), layers().at(0).dump());
+
+	// A family chosen after the preview is the text's own from then on.
+	auto model = QStandardItemModel();
+	model.appendRow(new QStandardItem(previewed));
+	Q_EMIT field->currentIndexChanged(model.index(0, 0));
+	Q_EMIT field->textHighlighted(before);
+	EXPECT_EQ(layers().at(0)["textAttribution"]["fontName"].string_value(),
+		previewed.toStdString());
+	EXPECT_EQ(first->fontModel().family(), before);
+	_view->setSaved(true);
 }
 
 TEST_F(TextPageTest, SpacingReadsTheBoxNumberInADecimalCommaLanguage) {

@@ -19,6 +19,7 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -384,6 +385,32 @@ TEST_F(PrintDialogTest, OpeningEndsEditingAndRaisesTheFlag) {
 	EXPECT_TRUE(scene->selectedItems().isEmpty());
 	cancel();
 	EXPECT_FALSE(PrintPreview::isInitPrintView);
+}
+
+// Closed, the dialog gives the keys back to where they went before it
+// opened: the canvas, not the label page's first field.
+TEST_F(PrintDialogTest, ClosingGivesTheKeysBackToTheCanvas) {
+	const auto view = EditorWindowSuite::open(Document());
+	ASSERT_NE(view, nullptr);
+	QApplication::setActiveWindow(view->window());
+	view->setFocus(Qt::MouseFocusReason);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return QApplication::focusWidget() == view;
+	}, kWaitMs));
+	const auto width = view->labelScene()->currentLabel().width;
+	// The second dialog finds the layer stack made by the first, hidden.
+	for (auto round = 0; round != 2; ++round) {
+		SCOPED_TRACE(round);
+		ASSERT_NE(showDialog(view), nullptr);
+		cancel();
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return !topLayer() && QApplication::focusWidget() == view;
+		}, kWaitMs));
+		QTest::keyClicks(QApplication::focusWidget(), "9");
+		QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+		settle();
+		EXPECT_EQ(view->labelScene()->currentLabel().width, width);
+	}
 }
 
 TEST_F(PrintDialogTest, DirectionPictureAndStockBackground) {

@@ -44,8 +44,6 @@
 namespace Graphics {
 namespace {
 
-// Scene units are printer dots at this resolution.
-constexpr auto kEditingDpi = 203;
 constexpr auto kContinuousLabel = 1;
 
 // What a thread keeps of an element of its last page: its record as
@@ -730,7 +728,7 @@ void Draw(
 		double recordScale = 1.,
 		std::optional<LabelRenderer::RfidContent> *rfid = nullptr) {
 	const auto &label = document.label;
-	const auto dpi = int(float(kEditingDpi) * scale);
+	const auto dpi = int(float(Core::kDotsPerInch) * scale);
 	const auto k = float(Core::DotsPerMillimetre(dpi));
 	const auto w = (double(label.width) - label.editLeft - label.editRight)
 		* k;

@@ -655,6 +655,59 @@ void Table::keyReleaseEvent(QKeyEvent *e) {
 	QCoreApplication::sendEvent(_widget.get(), e);
 }
 
+void Table::previewCellFamily(
+		const QList<QTableWidgetItem*> &cells,
+		const QString &family) {
+	using Command::Table::CellFont;
+	using Command::Table::FontFamilyProperty;
+	for (const auto cell : cells) {
+		_ownCellFamilies.emplace(cell, CellFont(cell).family());
+		FontFamilyProperty::Set(this, cell, family);
+	}
+	_previewedCellFamily = family;
+}
+
+void Table::endCellFamilyPreview() {
+	using Command::Table::FontFamilyProperty;
+	const auto previewed = std::exchange(_ownCellFamilies, {});
+	_previewedCellFamily = QString();
+	for (const auto cell : gridCells()) {
+		if (const auto i = previewed.find(cell); i != end(previewed)) {
+			FontFamilyProperty::Set(this, cell, i->second);
+		}
+	}
+}
+
+QList<QTableWidgetItem*> Table::previewedCells() const {
+	auto result = QList<QTableWidgetItem*>();
+	for (const auto cell : gridCells()) {
+		if (_ownCellFamilies.count(cell)) {
+			result.push_back(cell);
+		}
+	}
+	return result;
+}
+
+// Only cells the grid holds now are touched by the preview's end: a
+// structure edit takes cells out of it.
+QList<QTableWidgetItem*> Table::gridCells() const {
+	auto result = QList<QTableWidgetItem*>();
+	const auto widget = tableWidget();
+	if (!widget) {
+		return result;
+	}
+	for (auto row = 0, rows = widget->rowCount(); row != rows; ++row) {
+		for (auto column = 0, columns = widget->columnCount()
+			; column != columns
+			; ++column) {
+			if (const auto cell = widget->item(row, column)) {
+				result.push_back(cell);
+			}
+		}
+	}
+	return result;
+}
+
 QTableWidgetItem *Table::createItem(const QString &text) {
 	const auto result = new QTableWidgetItem(text, 0);
 	result->setData(Qt::FontRole, _impl->_defaultFont);

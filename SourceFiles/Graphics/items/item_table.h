@@ -5,7 +5,9 @@
 #include "base/timer.h"
 #include "rpl/event_stream.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 
@@ -118,6 +120,19 @@ public:
 	[[nodiscard]] bool isEditing() const;
 	[[nodiscard]] bool isSelectedRange() const;
 
+	// The font picker's look at `family` on `cells`: their own families
+	// come back with endCellFamilyPreview() and stay what the document
+	// stores, as a text's do.
+	void previewCellFamily(
+		const QList<QTableWidgetItem*> &cells,
+		const QString &family);
+	void endCellFamilyPreview();
+	// The cells a preview shows in another family, and that family.
+	[[nodiscard]] QList<QTableWidgetItem*> previewedCells() const;
+	[[nodiscard]] const QString &previewedCellFamily() const {
+		return _previewedCellFamily;
+	}
+
 	// A new cell in the table's default format; the caller places it.
 	[[nodiscard]] QTableWidgetItem *createItem(const QString &text);
 	[[nodiscard]] static double itemLineSpacing(const QTableWidgetItem *item);
@@ -214,11 +229,16 @@ private:
 	void installFilters();
 	// The filters go later: one of them may be running right now.
 	void dropFilters();
+	// The cells the grid holds now, row by row.
+	[[nodiscard]] QList<QTableWidgetItem*> gridCells() const;
 
 	std::unique_ptr<Impl> _impl;
 	std::unique_ptr<TableWidget> _widget;
 	TableProxyWidget *_proxy = nullptr;
 	OverlayItem *_overlay = nullptr;
+	// The own family of each cell a font preview shows in another.
+	std::map<QTableWidgetItem*, QString> _ownCellFamilies;
+	QString _previewedCellFamily;
 
 };
 

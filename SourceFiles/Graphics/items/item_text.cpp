@@ -1866,10 +1866,36 @@ void Text::setUnderline(bool underline) {
 }
 
 void Text::setFamily(const QString &family, bool force) {
+	_ownFamily.reset();
 	if (startEdit(!force && _impl->font.family() == family)) {
 		_impl->font.setFamily(family);
 		fireChanges();
 	}
+}
+
+void Text::previewFamily(const QString &family) {
+	if (!_ownFamily) {
+		_ownFamily = _impl->font.family();
+	}
+	showFamily(family);
+}
+
+void Text::endFamilyPreview() {
+	if (const auto own = std::exchange(_ownFamily, std::nullopt)) {
+		showFamily(*own);
+	}
+}
+
+void Text::showFamily(const QString &family) {
+	const auto edited = isEdited();
+	if (startEdit(_impl->font.family() == family)) {
+		_impl->font.setFamily(family);
+		fireChanges();
+		if (!edited) {
+			setIsEdited(false);
+		}
+	}
+	update();
 }
 
 void Text::setPixelSize(int size) {

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 class QTextCharFormat;
@@ -119,6 +120,15 @@ public:
 	void setItalic(bool italic);
 	void setUnderline(bool underline);
 	void setFamily(const QString &family, bool force = false);
+	// Shows `family` without making it the text's own: the font picker's
+	// look at the font under the pointer. The own family comes back with
+	// endFamilyPreview() and stays what the document stores; setting a
+	// family ends the preview.
+	void previewFamily(const QString &family);
+	void endFamilyPreview();
+	[[nodiscard]] bool previewsFamily() const {
+		return _ownFamily.has_value();
+	}
 	void setPixelSize(int size);
 	void setLetterSpacing(double spacing);
 	void setRowSpacing(double spacing);
@@ -281,6 +291,8 @@ private:
 	void readTextAttribution(const json11::Json &attribution, double scale);
 	// False when locked or unchanged; otherwise the item becomes edited.
 	[[nodiscard]] bool startEdit(bool unchanged);
+	// A family shown for a preview: no edit, a placeholder stays one.
+	void showFamily(const QString &family);
 	void showPlaceholder();
 	void applyBoundFlags();
 	void endEditingAndFit();
@@ -309,6 +321,7 @@ private:
 	int _appliedFontId = 0;
 	QString _appliedFontUrl;
 	QStringList _lineCache;
+	std::optional<QString> _ownFamily;
 
 };
 

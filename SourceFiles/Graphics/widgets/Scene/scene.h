@@ -132,7 +132,10 @@ void SetSaveFileChooserForTests(ImageFileChooser chooser);
 
 // Opens the alignment popup of the editor tool bar that is shown; the main
 // widget sets it. Without one the scene's align command opens nothing.
-void SetAlignPopupOpener(Fn<void()> opener);
+// Each owner sets its own; the one set last serves, and when its owner
+// forgets it the one set before serves again.
+void SetAlignPopupOpener(const void *owner, Fn<void()> opener);
+void ForgetAlignPopupOpener(const void *owner);
 
 // A downloaded font is installed under a family name of its own: the
 // element's font-name values (its text attributes and its table cells)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Graphics {
 namespace {
@@ -272,21 +273,44 @@ void AlignOnScreen(
 	scene.excelItemAlign(variant.code, variant.vertical);
 }
 
-[[nodiscard]] Fn<void()> &AlignPopupOpener() {
-	static auto result = Fn<void()>();
+struct AlignPopupOpenerEntry {
+	const void *owner = nullptr;
+	Fn<void()> open;
+};
+
+// Every opener set and not forgotten, the one set last at the back.
+[[nodiscard]] std::vector<AlignPopupOpenerEntry> &AlignPopupOpeners() {
+	static auto result = std::vector<AlignPopupOpenerEntry>();
 	return result;
+}
+
+void ForgetOpenersOf(const void *owner) {
+	auto &list = AlignPopupOpeners();
+	list.erase(std::remove_if(list.begin(), list.end(), [&](const auto &entry) {
+		return entry.owner == owner;
+	}), list.end());
 }
 
 } // namespace
 
-void SetAlignPopupOpener(Fn<void()> opener) {
-	AlignPopupOpener() = std::move(opener);
+void SetAlignPopupOpener(const void *owner, Fn<void()> opener) {
+	ForgetOpenersOf(owner);
+	if (opener) {
+		AlignPopupOpeners().push_back({ owner, std::move(opener) });
+	}
+}
+
+void ForgetAlignPopupOpener(const void *owner) {
+	ForgetOpenersOf(owner);
 }
 
 // The popup belongs to the editor tool bar above the scene.
 void Scene::align() {
-	if (const auto opener = AlignPopupOpener()) {
-		opener();
+	const auto &list = AlignPopupOpeners();
+	if (!list.empty()) {
+		// A copy: opening may set or forget openers.
+		const auto open = list.back().open;
+		open();
 	}
 }
 

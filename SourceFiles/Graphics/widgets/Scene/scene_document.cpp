@@ -3,11 +3,73 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 
+#include <QtCore/QPointer>
+
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Graphics {
+namespace {
+
+// A font the picker previews is no edit of the label: while the document
+// is written each text and table cell shows its own family, the preview
+// comes back after.
+class FamilyPreviewsTakenBack final {
+public:
+	explicit FamilyPreviewsTakenBack(const QList<QGraphicsItem*> &items) {
+		for (const auto item : items) {
+			if (const auto text = dynamic_cast<Item::Text*>(item)) {
+				if (text->previewsFamily()) {
+					_texts.emplace_back(text, text->fontModel().family());
+					text->endFamilyPreview();
+				}
+			} else if (const auto table = dynamic_cast<Item::Table*>(item)) {
+				auto cells = table->previewedCells();
+				if (!cells.isEmpty()) {
+					_tables.push_back({
+						table,
+						std::move(cells),
+						table->previewedCellFamily(),
+					});
+					table->endCellFamilyPreview();
+				}
+			}
+		}
+	}
+	FamilyPreviewsTakenBack(const FamilyPreviewsTakenBack &) = delete;
+	FamilyPreviewsTakenBack &operator=(
+		const FamilyPreviewsTakenBack &) = delete;
+	~FamilyPreviewsTakenBack() {
+		for (const auto &[text, family] : _texts) {
+			if (text) {
+				text->previewFamily(family);
+			}
+		}
+		for (const auto &[table, cells, family] : _tables) {
+			if (table) {
+				table->previewCellFamily(cells, family);
+			}
+		}
+	}
+
+private:
+	struct TablePreview {
+		QPointer<Item::Table> table;
+		QList<QTableWidgetItem*> cells;
+		QString family;
+	};
+	std::vector<std::pair<QPointer<Item::Text>, QString>> _texts;
+	std::vector<TablePreview> _tables;
+
+};
+
+} // namespace
 
 void Scene::showDocumentRow(int row) {
 	previewExcelText(row);
@@ -41,6 +103,11 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		QStringList *texts,
 		Fn<bool(json11::Json::object&)> prepare,
 		bool shownOnly) {
+	// A picture of the label shows what the canvas shows, preview and all.
+	auto previews = std::optional<FamilyPreviewsTakenBack>();
+	if (!shownOnly) {
+		previews.emplace(itemList(false));
+	}
 	const auto shownRow = _excelRowIndex;
 	if (row != shownRow) {
 		showDocumentRow(row);

@@ -9,6 +9,7 @@
 #include "Database/global.h"
 #include "ui/widgets/popup_host.h"
 #include "base/assertion.h"
+#include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
@@ -23,8 +24,6 @@
 
 namespace Graphics {
 namespace {
-
-constexpr auto kEditingDpi = 203;
 
 QPointer<QWidget> TestToastParent;
 
@@ -86,7 +85,7 @@ Scene::Scene(std::shared_ptr<Template> labelTemplate, QObject */*parent*/)
 : QGraphicsScene(nullptr)
 , _labelTemplate(std::move(labelTemplate)) {
 	setUp();
-	setSceneRect(_labelTemplate->rect(kEditingDpi));
+	setSceneRect(_labelTemplate->rect(int(Core::kDotsPerInch)));
 	_currentLabel = _labelTemplate->_impl->_label;
 	addItem(_selectionBorder);
 	applySelectColorName();
@@ -169,7 +168,7 @@ void Scene::applySelectColorName() {
 }
 
 QRectF Scene::templateRect() const {
-	return _labelTemplate->rect(int(float(kEditingDpi) * _scale));
+	return _labelTemplate->rect(int(float(Core::kDotsPerInch) * _scale));
 }
 
 void Scene::resizeToTemplate(bool repaint) {
