@@ -971,7 +971,22 @@ TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {
 
 	b->setSaved(false);
 	EXPECT_TRUE(save->isDisabled());
-	static_cast<Graphics::Scene*>(b->scene())->addShape(QPointF(5, 5));
+	const auto scene = static_cast<Graphics::Scene*>(b->scene());
+	const auto shape = scene->addShape(QPointF(5, 5));
+	b->setSaved(false);
+	EXPECT_FALSE(save->isDisabled());
+
+	// An element's change marks the label changed and enables Save; one
+	// taken off the canvas leaves it without elements: disabled.
+	b->setSaved(true);
+	save->setDisabled(true);
+	shape->notifyChanged();
+	EXPECT_FALSE(b->isSaved());
+	EXPECT_FALSE(save->isDisabled());
+	scene->removeItem(shape);
+	shape->notifyChanged();
+	EXPECT_TRUE(save->isDisabled());
+	scene->addItem(shape);
 	b->setSaved(false);
 	EXPECT_FALSE(save->isDisabled());
 

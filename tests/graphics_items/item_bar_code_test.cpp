@@ -13,6 +13,8 @@
 #include <QtCore/QLineF>
 #include <QtCore/QResource>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QGraphicsScene>
 
 #include <gtest/gtest.h>
@@ -825,6 +827,79 @@ TEST_F(BarCodeTest, InvalidContentPaintsThePlaceholderAndKeepsTheImage) {
 	item->setText("590123412345");
 	EXPECT_FALSE(item->isInvalid());
 	EXPECT_NE(item->image().cacheKey(), last.cacheKey());
+}
+
+// The placeholder of an invalid code as its drawings look at a box's size,
+// drawn afresh: the background over the box, the icon at its place.
+[[nodiscard]] QImage FreshPlaceholder(QRect paint) {
+	auto result = QImage(paint.size(), QImage::Format_ARGB32_Premultiplied);
+	result.fill(Qt::transparent);
+	const auto draw = [&](const char *path, QRect rect) {
+		auto image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+		image.fill(Qt::transparent);
+		auto q = QPainter(&image);
+		q.setRenderHint(QPainter::Antialiasing);
+		auto renderer = QSvgRenderer(QString(path));
+		renderer.render(&q);
+		q.end();
+		auto p = QPainter(&result);
+		p.drawImage(rect.translated(-paint.topLeft()), image);
+	};
+	draw(":/Graphics/barcode_gray.svg", QRect(QPoint(), paint.size()).translated(paint.topLeft()));
+	draw(
+		":/Graphics/barcode_error_icon.svg",
+		barCodeErrorIconRect(paint, QSvgRenderer(
+			QString(":/Graphics/barcode_error_icon.svg")).defaultSize()));
+	return result;
+}
+
+// Invalid codes of several boxes drawn in turn, twice: each shows the
+// placeholder drawn for its own box, every time.
+TEST_F(BarCodeTest, PlaceholdersOfDifferentBoxesEachFitTheirOwn) {
+	const QRectF boxes[] = {
+		{ 0., 0., 200., 60. },
+		{ 0., 0., 200., 150. },
+		{ 0., 0., 90., 150. },
+	};
+	auto items = std::vector<BarCode*>();
+	auto y = 10.;
+	for (const auto &box : boxes) {
+		const auto item = make(QPointF(20, y));
+		item->setText("TAV-2048");
+		item->setBarCodeType(Ean13);
+		item->setRect(box);
+		ASSERT_TRUE(item->isInvalid());
+		items.push_back(item);
+		y += item->boundingRect().height() + 10.;
+	}
+	for (auto round = 0; round != 2; ++round) {
+		const auto image = Render(scene);
+		for (const auto item : items) {
+			const auto paint = item->mapRectToScene(
+				item->paintRect()).toRect();
+			const auto fresh = FreshPlaceholder(paint);
+			auto opaque = 0;
+			auto differ = 0;
+			for (auto y = 0; y != fresh.height(); ++y) {
+				for (auto x = 0; x != fresh.width(); ++x) {
+					const auto expected = fresh.pixel(x, y);
+					if (qAlpha(expected) != 255) {
+						continue;
+					}
+					++opaque;
+					const auto shown = image.pixel(paint.topLeft() + QPoint(x, y));
+					differ += (qRgb(qRed(shown), qGreen(shown), qBlue(shown))
+						!= qRgb(qRed(expected), qGreen(expected), qBlue(expected)))
+						? 1
+						: 0;
+				}
+			}
+			EXPECT_GT(opaque, paint.width() * paint.height() / 4)
+				<< paint.width() << "x" << paint.height();
+			EXPECT_EQ(differ, 0)
+				<< paint.width() << "x" << paint.height() << " round " << round;
+		}
+	}
 }
 
 TEST_F(BarCodeTest, JustifiedTextSpansTheBand) {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Graphics::Item {
 namespace {
@@ -43,10 +44,52 @@ struct ErrorDrawings {
 	, iconSize(icon.defaultSize()) {
 	}
 
+	// The last sizes drawn of each, within a memory budget: a canvas
+	// repaints its invalid codes at the same few sizes, and rendering the
+	// drawings is most of their paint.
+	struct Drawn {
+		const QSvgRenderer *renderer = nullptr;
+		QSize size;
+		QImage image;
+	};
+	static constexpr auto kDrawnLimit = 16;
+	static constexpr auto kDrawnBytes = qsizetype(8 * 1024 * 1024);
+
+	[[nodiscard]] QImage draw(QSvgRenderer &renderer, QSize size) {
+		const auto guard = std::lock_guard(lock);
+		const auto i = std::find_if(drawn.begin(), drawn.end(), [&](
+				const Drawn &entry) {
+			return (entry.renderer == &renderer) && (entry.size == size);
+		});
+		if (i != drawn.end()) {
+			std::rotate(drawn.begin(), i, i + 1);
+			return drawn.front().image;
+		}
+		auto image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+		image.fill(Qt::transparent);
+		auto q = QPainter(&image);
+		q.setRenderHint(QPainter::Antialiasing);
+		renderer.render(&q);
+		q.end();
+		drawn.insert(drawn.begin(), { &renderer, size, image });
+		auto bytes = qsizetype(0);
+		auto keep = std::size_t(0);
+		while (keep != drawn.size() && keep != kDrawnLimit) {
+			bytes += drawn[keep].image.sizeInBytes();
+			if (bytes > kDrawnBytes) {
+				break;
+			}
+			++keep;
+		}
+		drawn.erase(drawn.begin() + keep, drawn.end());
+		return image;
+	}
+
 	std::mutex lock;
 	QSvgRenderer icon;
 	QSvgRenderer background;
 	const QSize iconSize;
+	std::vector<Drawn> drawn;
 };
 
 [[nodiscard]] ErrorDrawings &Errors() {
@@ -826,16 +869,7 @@ void BarCode::paintPlaceholder(QPainter *p, const QRectF &paint) {
 	}
 	auto &errors = Errors();
 	const auto draw = [&](QSvgRenderer &renderer, QRect rect) {
-		auto image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
-		image.fill(Qt::transparent);
-		auto q = QPainter(&image);
-		q.setRenderHint(QPainter::Antialiasing);
-		{
-			const auto guard = std::lock_guard(errors.lock);
-			renderer.render(&q);
-		}
-		q.end();
-		p->drawImage(rect, image);
+		p->drawImage(rect, errors.draw(renderer, rect.size()));
 	};
 	draw(errors.background, target);
 	const auto icon = barCodeErrorIconRect(paint, errors.iconSize);

@@ -19,6 +19,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include <memory>
+#include <optional>
 
 class QGraphicsItem;
 class QUndoStack;
@@ -73,6 +74,9 @@ public:
 
 	// False marks the label as changed.
 	void setSaved(bool saved);
+	// An element on the canvas changed: the label is changed and has an
+	// element, which the Save button need not look for among them all.
+	void elementChanged();
 	[[nodiscard]] bool isSaved() const {
 		return _saved;
 	}
@@ -250,7 +254,8 @@ private:
 	void finishSavedState();
 	// The Save button of the shown tool bar, while this is the current
 	// tab's view: disabled without elements.
-	void updateSaveButton();
+	void updateSaveButton(std::optional<bool> hasElements = std::nullopt);
+	void setSaved(bool saved, std::optional<bool> hasElements);
 
 	void setUpCanvas();
 	void subscribeToScene();

@@ -103,6 +103,14 @@ bool View::hasUnsavedEdits() const {
 }
 
 void View::setSaved(bool saved) {
+	setSaved(saved, std::nullopt);
+}
+
+void View::elementChanged() {
+	setSaved(false, true);
+}
+
+void View::setSaved(bool saved, std::optional<bool> hasElements) {
 	_crashRecordDirty = !saved;
 	if (saved) {
 		// The copy holds what was there before the save: a crash now
@@ -114,11 +122,11 @@ void View::setSaved(bool saved) {
 		|| _editorKind == kCableEditor) {
 		return;
 	}
-	updateSaveButton();
+	updateSaveButton(hasElements);
 	_saved = saved;
 }
 
-void View::updateSaveButton() {
+void View::updateSaveButton(std::optional<bool> hasElements) {
 	const auto host = Workspace::EditorHost::Current();
 	const auto tabs = host ? host->tabWidget() : nullptr;
 	const auto prompts = Workspace::Prompts::Current();
@@ -128,7 +136,9 @@ void View::updateSaveButton() {
 		|| (prompts && prompts->printPreviewBuilding())) {
 		return;
 	}
-	host->enableSaveButton(!_scene->itemList(false).isEmpty());
+	host->enableSaveButton(hasElements
+		? *hasElements
+		: !_scene->itemList(false).isEmpty());
 }
 
 bool View::opensSaveDialog(bool saveAs) const {

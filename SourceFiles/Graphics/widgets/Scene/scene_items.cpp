@@ -352,8 +352,11 @@ void Scene::clearSaved(Item::Base *item) {
 		} else if (IsUpdatingClock(item)
 			|| IsUpdatingClock(item->mirrorPartner())) {
 			return;
+		} else if (item->scene() == this) {
+			_view->elementChanged();
+		} else {
+			_view->setSaved(false);
 		}
-		_view->setSaved(false);
 	}, _lifetime);
 }
 
