@@ -221,7 +221,9 @@ void PrintPreview::ensurePrintScene() {
 	printPages = std::make_unique<PrintPage>(
 		printDocument,
 		PrintPage::Turned(*printDocument),
-		Graphics::LabelPictures::Read(*printDocument));
+		Graphics::LabelPictures::Read(
+			*printDocument,
+			scene->shownPictures().get()));
 }
 
 PrintedPage PrintPreview::runPage(int page, const PageOptions &options) {

@@ -292,6 +292,7 @@ private:
 	void finishPreviewItemLoad(int generation);
 	// Takes what the preview shows as the preview's document.
 	void takePreviewDocument();
+	void seedPreviewPictures();
 	void updatePreviewWidgetGeometry();
 	[[nodiscard]] static bool hasPreviewExcelSelection(const Selected &selection);
 	[[nodiscard]] bool currentSheetHasRows() const;

@@ -61,9 +61,13 @@ public:
 
 	void showLabel(
 			std::shared_ptr<QPixmap> stock,
-			Graphics::LabelDocument document) {
+			Graphics::LabelDocument document,
+			std::shared_ptr<const Graphics::LabelPictures> pictures) {
 		_stock = std::move(stock);
 		_document = std::move(document);
+		if (pictures) {
+			_pictures = std::move(pictures);
+		}
 		redraw();
 	}
 	void clear() {
@@ -116,7 +120,8 @@ private:
 
 	std::shared_ptr<QPixmap> _stock;
 	std::optional<Graphics::LabelDocument> _document;
-	// The label's pictures, read once for the refreshes of the preview.
+	// The label's pictures, the dialog's or read once for the refreshes
+	// of the preview.
 	std::shared_ptr<const Graphics::LabelPictures> _pictures;
 	QImage _picture;
 
@@ -257,9 +262,11 @@ void SelectData::showPreviewLabel() {
 		return;
 	}
 	_previewShown = _preview->shown();
+	seedPreviewPictures();
 	widget->showLabel(
 		_sourceScene ? _sourceScene->background() : nullptr,
-		*_previewShown);
+		*_previewShown,
+		_previewPictures);
 	updatePreviewWidgetGeometry();
 }
 
@@ -461,7 +468,8 @@ void SelectData::completePreviewItemLoad(int generation) {
 	if (widget) {
 		widget->showLabel(
 			source ? source->background() : nullptr,
-			*_previewDocument);
+			*_previewDocument,
+			_previewPictures);
 	}
 	updatePreviewWidgetGeometry();
 	updateImportContentTips();
@@ -479,9 +487,18 @@ void SelectData::takePreviewDocument() {
 	// Measured element by element for the tip and the Confirm: its
 	// fonts are looked up once.
 	_previewDocument->resolveForDrawing();
+	seedPreviewPictures();
 	_previewPictures = Graphics::LabelPictures::Read(
 		*_previewDocument,
 		_previewPictures.get());
+}
+
+void SelectData::seedPreviewPictures() {
+	// The canvas's pictures are decoded and converted already: a large
+	// photo read again held the dialog for half a second.
+	if (!_previewPictures && _sourceScene) {
+		_previewPictures = _sourceScene->shownPictures();
+	}
 }
 
 void SelectData::finishPreviewItemLoad(int generation) {

@@ -976,6 +976,54 @@ TEST_F(LabelRendererPictureTest, UnreadablePicturesPrintAsTheCanvasShowsThem) {
 	EXPECT_EQ(LabelRenderer::page(document, 0, At(203)), clean);
 }
 
+// The canvas's items give what they show, decoded and converted already:
+// a page or a preview takes it without reading the file again, and prints
+// what a read of the file would; a contrast drag's screen-sized copy is
+// never given.
+TEST_F(LabelRendererPictureTest, TheCanvasGivesItsPicturesAsAReadWouldFindThem) {
+	// The label as the canvas writes it, from its items.
+	auto items = std::vector<std::unique_ptr<Image>>();
+	for (const auto &[rect, filter] : {
+			std::pair{ QRectF(10, 10, 150, 90), 0 },
+			std::pair{ QRectF(10, 120, 150, 90), 1 } }) {
+		items.push_back(Image::fromJson(Picture(photo(), rect, filter, 1001), 1.));
+		ASSERT_NE(items.back(), nullptr);
+	}
+	auto document = LabelDocument();
+	document.label = Tests::StockLabel();
+	auto known = std::vector<std::pair<ElementObject, ShownPicture>>();
+	for (const auto &item : items) {
+		const auto record = LabelDocument::StoredRecord(item->writtenObject());
+		document.layers.push_back(record);
+		auto shown = item->shownPicture();
+		ASSERT_TRUE(shown.has_value());
+		known.emplace_back(record, std::move(*shown));
+	}
+	auto options = At(203);
+	options.pictures = Graphics::LabelPictures::Read(document);
+	const auto read = LabelRenderer::page(document, 0, options);
+	ASSERT_GT(DarkPixels(read), 0);
+
+	const auto canvas = Graphics::LabelPictures::Known(std::move(known));
+	options.pictures = Graphics::LabelPictures::Read(document, canvas.get());
+	EXPECT_EQ(options.pictures->size(), 2);
+	EXPECT_EQ(LabelRenderer::page(document, 0, options), read);
+
+	// A drag shows a screen-sized copy: nothing is given until it ends,
+	// and then the picture at the new contrast.
+	const auto &item = items.front();
+	item->previewContrast(60);
+	EXPECT_FALSE(item->shownPicture().has_value());
+	item->setContrast(60);
+	const auto shown = item->shownPicture();
+	ASSERT_TRUE(shown.has_value());
+	const auto again = Image::ReadShown(
+		LabelDocument::StoredRecord(item->writtenObject()));
+	ASSERT_TRUE(again.has_value());
+	EXPECT_EQ(shown->shown, again->shown);
+	EXPECT_EQ(shown->untouched, again->untouched);
+}
+
 TEST_F(LabelRendererPictureTest, PicturePagesOnWorkerThreadsEqualTheMainThreadsPage) {
 	auto document = PictureLabel();
 	// An invalid code draws its placeholder, shared by every code.

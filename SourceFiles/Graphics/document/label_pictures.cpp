@@ -63,6 +63,15 @@ std::shared_ptr<const LabelPictures> LabelPictures::Read(
 	return result;
 }
 
+std::shared_ptr<const LabelPictures> LabelPictures::Known(
+		std::vector<std::pair<Item::ElementObject, Item::ShownPicture>> known) {
+	auto result = std::make_shared<LabelPictures>();
+	for (auto &[record, shown] : known) {
+		result->_shown.emplace(Key(record), std::move(shown));
+	}
+	return result;
+}
+
 const Item::ShownPicture *LabelPictures::find(
 		const Item::ElementObject &record) const {
 	const auto i = _shown.find(Key(record));

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Graphics {
 
@@ -25,6 +27,11 @@ public:
 	[[nodiscard]] static std::shared_ptr<const LabelPictures> Read(
 		const LabelDocument &document,
 		const LabelPictures *previous = nullptr);
+
+	// The pictures that records show, already read (the canvas's items'):
+	// a Read() given them as `previous` takes them instead of reading.
+	[[nodiscard]] static std::shared_ptr<const LabelPictures> Known(
+		std::vector<std::pair<Item::ElementObject, Item::ShownPicture>> known);
 
 	// The picture of a record as Read() found it; null when it shows none
 	// or was not read.

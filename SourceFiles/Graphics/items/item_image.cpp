@@ -366,6 +366,28 @@ std::optional<ShownPicture> Image::ReadShown(const ElementObject &object) {
 	return result;
 }
 
+std::optional<ShownPicture> Image::shownPicture() const {
+	if (_previewing
+		|| _pending
+		|| _shownSticker
+		|| StickerOf(_image)
+		|| !IsLocal(_image)
+		|| _picture.isNull()) {
+		return std::nullopt;
+	}
+	const auto &local = static_cast<const Data::LocalImage&>(_image->data());
+	if (!local.processed->converted || local.processed->image.isNull()) {
+		return std::nullopt;
+	}
+	auto result = ShownPicture();
+	result.path = local.path;
+	result.untouched = _picture;
+	result.shown = local.processed->image;
+	// Pages print on other threads: a copy cache of their own.
+	result.printed = std::make_shared<PrintedCopy>();
+	return result;
+}
+
 std::unique_ptr<Image> Image::fromShown(
 		const ElementObject &object,
 		double scale,

@@ -78,6 +78,11 @@ public:
 	// Starts no fetch and decodes the picture once.
 	[[nodiscard]] static std::optional<ShownPicture> ReadShown(
 		const ElementObject &object);
+	// What this element shows now, as ReadShown() reads it from its
+	// record, without reading or converting the file again: none for a
+	// sticker, while a fetch runs or while a contrast drag shows its
+	// screen-sized copy.
+	[[nodiscard]] std::optional<ShownPicture> shownPicture() const;
 	// The element of `object` showing `picture`, as fromJson() makes it,
 	// but touching no file and no global.
 	[[nodiscard]] static std::unique_ptr<Image> fromShown(

@@ -73,12 +73,18 @@ QImage LabelPicture(
 			? whole
 			: whole.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 	}
-	return LabelPicture(
+	// What the canvas shows is decoded already.
+	auto seeded = (pictures && *pictures) ? *pictures : scene.shownPictures();
+	const auto result = LabelPicture(
 		document,
 		scene.background().get(),
 		size,
 		stockUnder,
-		pictures);
+		&seeded);
+	if (pictures) {
+		*pictures = std::move(seeded);
+	}
+	return result;
 }
 
 QImage LabelPicture(

@@ -250,6 +250,10 @@ public:
 	// The label as the scene shows it now, for a picture of it: the
 	// elements it hides (a data preview's unchosen ones) are left out.
 	[[nodiscard]] LabelDocument shownDocument();
+	// The pictures the canvas's elements show now, decoded and converted
+	// already: a picture of the label or a print run takes them instead
+	// of reading the files again.
+	[[nodiscard]] std::shared_ptr<const LabelPictures> shownPictures();
 	// Shows the data row of a document being written, and back.
 	void showDocumentRow(int row);
 

@@ -2,7 +2,9 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
@@ -96,6 +98,23 @@ std::optional<LabelDocument> Scene::document(
 LabelDocument Scene::shownDocument() {
 	auto result = gatherDocument(_excelRowIndex, nullptr, nullptr, true);
 	return std::move(*result);
+}
+
+std::shared_ptr<const LabelPictures> Scene::shownPictures() {
+	auto known = std::vector<std::pair<
+		Item::ElementObject,
+		Item::ShownPicture>>();
+	for (const auto item : itemList(false)) {
+		const auto image = dynamic_cast<Item::Image*>(item);
+		if (!image) {
+			continue;
+		} else if (auto shown = image->shownPicture()) {
+			known.emplace_back(
+				LabelDocument::StoredRecord(image->writtenObject()),
+				std::move(*shown));
+		}
+	}
+	return LabelPictures::Known(std::move(known));
 }
 
 std::optional<LabelDocument> Scene::gatherDocument(
