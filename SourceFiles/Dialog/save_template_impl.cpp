@@ -183,7 +183,9 @@ void RefreshHomeLater() {
 			0,
 			QSize(width, height),
 			std::nullopt,
-			Graphics::LabelPictures::Read(document));
+			Graphics::LabelPictures::Read(
+				document,
+				scene->shownPictures().get()));
 		return (scene->background() && !scene->background()->isNull())
 			? Graphics::LabelRenderer::OverStock(
 				picture,

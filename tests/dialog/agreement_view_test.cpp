@@ -238,14 +238,14 @@ TEST_F(AgreementViewTest, ButtonWidensOnlyForALongerText) {
 	file.close();
 	auto pack = Lang::Instance();
 	ASSERT_TRUE(pack.loadFromCustomFile(path));
-	Lang::SetInstance(&pack);
+	const auto previous = Lang::SetInstance(&pack);
 	auto font = QFont();
 	font.setWeight(57);
 	font.setPixelSize(style::ConvertScale(14));
 	const auto advance = QFontMetrics(font).horizontalAdvance(
 		tr::lng_AgreementView_btn(tr::now));
 	const auto longText = run(4, reject);
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(previous);
 	ASSERT_GT(advance, style::ConvertScale(130));
 	EXPECT_EQ(longText.buttonWidth, advance + 20);
 }

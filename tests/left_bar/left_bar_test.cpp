@@ -534,12 +534,12 @@ TEST_F(PaletteTest, LongCaptionWidensItsColumnInBothSections) {
 		"\"lng_leftbar_serialNo\" = \"Laufende Seriennummer\";\n"));
 	auto custom = Lang::Instance();
 	ASSERT_TRUE(custom.loadFromCustomFile(path));
-	Lang::SetInstance(&custom);
+	const auto previous = Lang::SetInstance(&custom);
 	auto parent = QWidget();
 	const auto frame = new LeftBar::LeftBar(&parent);
 	// Content outside a frame lays out with the style's figures.
 	const auto loose = new LeftBar::Inner(&parent);
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(previous);
 	parent.resize(800, 800);
 	parent.show();
 	frame->resize(frame->width(), 700);
@@ -579,11 +579,11 @@ TEST_F(PaletteTest, LongCaptionWidensItsColumnInBothSections) {
 TEST_F(PaletteTest, GermanPalette) {
 	auto german = Lang::Instance();
 	ASSERT_TRUE(german.loadFromCustomFile(":/langs/lang_de.strings"));
-	Lang::SetInstance(&german);
+	const auto previous = Lang::SetInstance(&german);
 	auto parent = QWidget();
 	const auto frame = new LeftBar::LeftBar(&parent);
 	const auto title = tr::lng_editor_msg2(tr::now);
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(previous);
 	parent.resize(800, 800);
 	parent.show();
 	frame->resize(frame->width(), 700);

@@ -262,9 +262,9 @@ TEST(MenuBarShotsTest, FileAndSettingsMenusInEnglishAndFrench) {
 	file.close();
 	auto french = Lang::Instance();
 	ASSERT_TRUE(french.loadFromCustomFile(path));
-	Lang::SetInstance(&french);
+	const auto previous = Lang::SetInstance(&french);
 	shoot("fr", "Enregistrer");
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(previous);
 }
 
 } // namespace
