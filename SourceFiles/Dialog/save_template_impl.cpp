@@ -161,7 +161,9 @@ void RefreshHomeLater() {
 	if (width <= 0 || height <= 0) {
 		return QImage();
 	}
-	const auto document = scene->document(scene->excelRowIndex());
+	// What the canvas shows is decoded already.
+	auto shown = std::shared_ptr<const Graphics::LabelPictures>();
+	const auto document = scene->document(scene->excelRowIndex(), &shown);
 	// A label turned by its direction or by its page direction is kept
 	// upright in the template lists: the portrait the canvas shows.
 	const auto viewTurned = (labelTemplate.direction()
@@ -201,9 +203,7 @@ void RefreshHomeLater() {
 		0,
 		area,
 		std::nullopt,
-		Graphics::LabelPictures::Read(
-			document,
-			scene->shownPictures().get()));
+		Graphics::LabelPictures::Read(document, shown.get()));
 	if (stock) {
 		picture = Graphics::LabelRenderer::OverStock(
 			picture,

@@ -1,5 +1,8 @@
 #include "Graphics/widgets/manage_view.h"
 
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -145,6 +148,47 @@ TEST(ManageViewTest, ASavedLanguageKeepsTheLabelAsTheCanvasDrawsIt) {
 			Tests::PaperDifferences(saved, canvas),
 			saved.width() * saved.height() / 100) << c.name;
 		EXPECT_TRUE(qr->isSelected()) << c.name;
+	}
+}
+
+// The label's document gives what its picture elements show from the same
+// pass that writes their records, keyed by the records it holds: a
+// picture of the label or a print run finds each without reading it
+// again.
+TEST(LabelPictureTest, ADocumentGivesThePicturesItsElementsShowAsItWritesThem) {
+	auto f = Tests::SceneFixture();
+	auto picture = Graphics::Item::ImageDoc();
+	picture.frame.rect = QRectF(10., 10., 80., 80.);
+	ASSERT_NE(f.add(picture.toJson()), nullptr);
+	picture.frame.rect = QRectF(120., 10., 60., 40.);
+	picture.contrast = 90;
+	ASSERT_NE(f.add(picture.toJson()), nullptr);
+	f.add(Tests::FixedLabel("1", "2").shape.toJson());
+
+	auto shown = std::shared_ptr<const Graphics::LabelPictures>();
+	const auto document = f.scene().document(f.scene().excelRowIndex(), &shown);
+	ASSERT_NE(shown, nullptr);
+	EXPECT_EQ(shown->size(), 2);
+	auto found = 0;
+	for (const auto &entry : document.layers) {
+		const auto &record = entry.object_items();
+		if (entry["type"].int_value() == Core::GraphicsType::Picture) {
+			const auto mine = shown->find(record);
+			ASSERT_NE(mine, nullptr);
+			EXPECT_FALSE(mine->shown.isNull());
+			++found;
+		}
+	}
+	EXPECT_EQ(found, 2);
+	// What it gives is what the canvas's items show.
+	const auto canvas = f.scene().shownPictures();
+	EXPECT_EQ(canvas->size(), shown->size());
+	for (const auto &entry : document.layers) {
+		if (const auto mine = shown->find(entry.object_items())) {
+			const auto theirs = canvas->find(entry.object_items());
+			ASSERT_NE(theirs, nullptr);
+			EXPECT_EQ(mine->shown, theirs->shown);
+		}
 	}
 }
 

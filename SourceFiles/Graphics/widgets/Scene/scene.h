@@ -240,13 +240,19 @@ public:
 	// bound elements write the cells of that row); the scene shows its own
 	// row again before it returns.
 	[[nodiscard]] LabelDocument document(int row);
+	// The same, with what its picture elements show for that row, decoded
+	// already, given to `pictures` from the same pass over the elements.
+	[[nodiscard]] LabelDocument document(
+		int row,
+		std::shared_ptr<const LabelPictures> *pictures);
 	// The same, with the elements' texts added to `texts` in their order
 	// when given; `prepare` sees each element's record before it joins the
 	// document, and a record it refuses ends the writing with nothing.
 	[[nodiscard]] std::optional<LabelDocument> document(
 		int row,
 		QStringList *texts,
-		Fn<bool(json11::Json::object&)> prepare);
+		Fn<bool(json11::Json::object&)> prepare,
+		std::shared_ptr<const LabelPictures> *pictures = nullptr);
 	// The label as the scene shows it now, for a picture of it: the
 	// elements it hides (a data preview's unchosen ones) are left out.
 	[[nodiscard]] LabelDocument shownDocument();
@@ -1070,7 +1076,8 @@ private:
 		int row,
 		QStringList *texts,
 		Fn<bool(json11::Json::object&)> prepare,
-		bool shownOnly);
+		bool shownOnly,
+		std::shared_ptr<const LabelPictures> *pictures = nullptr);
 	void applySelectColorName();
 	[[nodiscard]] QRectF templateRect() const;
 	void resizeToTemplate(bool repaint);
