@@ -128,6 +128,13 @@ TEST(ManageViewTest, ASavedLanguageKeepsTheLabelAsTheCanvasDrawsIt) {
 		}
 		const auto canvas = Tests::SceneDrawing(f.scene());
 		qr->setSelected(true);
+		// The scene's own picture, through the renderer too.
+		const auto image = f.scene().toImage(1., true, QImage(), QSize());
+		ASSERT_EQ(image.size(), canvas.size()) << c.name;
+		EXPECT_LE(Tests::InkDistance(image, canvas), c.distance) << c.name;
+		EXPECT_LE(
+			Tests::PaperDifferences(image, canvas),
+			image.width() * image.height() / 100) << c.name;
 
 		const auto id = f.scene().labelTemplate()->templateId;
 		auto &record = ManageTemplate::openedGTemplat[id];

@@ -1072,6 +1072,16 @@ private:
 
 private:
 	void setUp();
+	// toImage() of a document the label renderer draws whole.
+	[[nodiscard]] QImage rendered(
+		const LabelDocument &drawn,
+		const std::shared_ptr<const LabelPictures> &shown,
+		bool preview,
+		QImage image,
+		QSize size);
+	// toImage() drawn by the graphics scene itself: for the kinds the
+	// renderer does not draw, and a print or preview scene's preview.
+	[[nodiscard]] QImage sceneImage(bool preview, QImage image, QSize size);
 	[[nodiscard]] std::optional<LabelDocument> gatherDocument(
 		int row,
 		QStringList *texts,
@@ -1136,9 +1146,11 @@ private:
 public:
 	// The label's picture for previews (`preview`: the whole label with
 	// its margins, RFID element included) and print pages (the elements
-	// over the whole image, no RFID element). Drawn over a copy of `image`
-	// when given, else on white; `scale` is not used, the scene's own
-	// scale governs. Null when the image would be too large to allocate.
+	// over the whole image, no RFID element): the document of the shown
+	// row drawn by the label renderer at the scene's scale, never the
+	// selection. Drawn over a copy of `image` when given, else on white;
+	// `scale` is not used, the scene's own scale governs. Null when the
+	// image would be too large to allocate.
 	[[nodiscard]] QImage toImage(
 		double scale,
 		bool preview,
