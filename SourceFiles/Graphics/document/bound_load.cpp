@@ -121,6 +121,26 @@ QFuture<BoundPlan> BoundPlanFuture(
 		Data::DataExcelDocument::CurrentLanguage());
 }
 
+QFutureWatcher<BoundPlan> *WhenBoundPlanReady(
+		QFuture<BoundPlan> future,
+		QObject *context,
+		std::function<void(BoundPlan)> done) {
+	const auto watcher = new QFutureWatcher<BoundPlan>(context);
+	QObject::connect(
+		watcher,
+		&QFutureWatcherBase::finished,
+		context,
+		[=, done = std::move(done)] {
+			auto plan = watcher->future().resultCount()
+				? watcher->future().result()
+				: BoundPlan();
+			watcher->deleteLater();
+			done(std::move(plan));
+		});
+	watcher->setFuture(std::move(future));
+	return watcher;
+}
+
 BoundPlan BuildBoundPlan(
 		const Data::DataSheet &sheet,
 		const Data::DataExcelSelected &selected,
@@ -188,7 +208,6 @@ BoundPlan BuildBoundPlan(
 
 BoundLoadLayout BoundLoadLayoutFor(
 		BoundLoadMode mode,
-		bool preview,
 		bool captured,
 		const Data::DataExcelSelected *oldSelected,
 		const QString *oldPath,
@@ -211,13 +230,13 @@ BoundLoadLayout BoundLoadLayoutFor(
 	const auto newlyChosen = !selected.sessionNewColumns.empty();
 	const auto columnsDiffer = (oldColumns != newColumns);
 	const auto finalKeep = [&]() -> std::optional<bool> {
-		if (preview) {
+		if (mode != Mode::Import) {
 			const auto keep = (mode == Mode::PreviewEdit) || captured;
 			if (pathChanged || keep) {
 				return keep;
 			}
-		} else if (mode == Mode::PreviewEdit || pathChanged) {
-			return (mode == Mode::PreviewEdit);
+		} else if (pathChanged) {
+			return false;
 		}
 		if (columnDropped || !hasSelection) {
 			return hasSelection;
@@ -242,7 +261,6 @@ BoundPlanAction BoundPlanActionFor(
 		bool inPlan,
 		const Data::DataExcelSelected &selected,
 		BoundLoadMode mode,
-		bool preview,
 		bool captured,
 		bool sheetChanged) {
 	const auto &dropped = selected.sessionReaddedItems;
@@ -260,7 +278,7 @@ BoundPlanAction BoundPlanActionFor(
 		return BoundPlanAction::TakeOut;
 	} else if (inPlan) {
 		return BoundPlanAction::Keep;
-	} else if (preview && (captured || sheetChanged)) {
+	} else if (mode != BoundLoadMode::Import && (captured || sheetChanged)) {
 		return BoundPlanAction::Hide;
 	}
 	return BoundPlanAction::TakeOut;
@@ -635,7 +653,6 @@ void BoundPreview::startLoad(
 	const auto oldPath = _workbook ? _workbook->path : QString();
 	_load.layout = BoundLoadLayoutFor(
 		mode,
-		true,
 		_captured,
 		_selected.get(),
 		_workbook ? &oldPath : nullptr,
@@ -666,7 +683,6 @@ void BoundPreview::startLoad(
 			entry != entries.end(),
 			*selected,
 			mode,
-			true,
 			_captured,
 			sheetChanged);
 		switch (action) {

@@ -6,6 +6,7 @@
 #include "core/graphics_type.h"
 
 #include <QtCore/QFuture>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -54,6 +55,13 @@ struct BoundPlan {
 	const std::shared_ptr<Data::DataExcelSelected> &selected,
 	int rowIndex,
 	bool continuousLabel);
+// Gives `done` the plan of `future` on `context`'s thread once it is ready
+// (one not ready if the future gives none); never once `context` is gone.
+// The watcher is `context`'s and deletes itself after.
+QFutureWatcher<BoundPlan> *WhenBoundPlanReady(
+	QFuture<BoundPlan> future,
+	QObject *context,
+	std::function<void(BoundPlan)> done);
 
 // What a load of the chosen columns is for: a binding confirmed on the
 // canvas, or the Import Data preview of an unbound label (new) or of a
@@ -73,11 +81,10 @@ struct BoundLoadLayout {
 
 // The layout of a load of `selected` from the workbook at `path` over a
 // label bound to `oldSelected` (null unbound) from `oldPath` (null without
-// a workbook). `preview`: the load is the dialog's; `captured`: it shows
-// the canvas label's bound elements.
+// a workbook). `captured`: the dialog's load shows the canvas label's bound
+// elements.
 [[nodiscard]] BoundLoadLayout BoundLoadLayoutFor(
 	BoundLoadMode mode,
-	bool preview,
 	bool captured,
 	const Data::DataExcelSelected *oldSelected,
 	const QString *oldPath,
@@ -109,7 +116,6 @@ enum class BoundPlanAction {
 	bool inPlan,
 	const Data::DataExcelSelected &selected,
 	BoundLoadMode mode,
-	bool preview,
 	bool captured,
 	bool sheetChanged);
 

@@ -372,7 +372,6 @@ void Scene::cancelExcelTextItemLoad() {
 	_excelUndoPath = QString();
 	_excelUndoSelected = nullptr;
 	_excelUndoSelection.clear();
-	_excelLoadMode = ExcelTextAsyncLayoutMode::Import;
 	_excelLoadDone = nullptr;
 }
 
