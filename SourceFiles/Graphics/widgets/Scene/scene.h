@@ -661,7 +661,6 @@ private:
 	QList<Item::Excel*> _excelLoadCreated;
 	Fn<void()> _excelLoadDone;
 	bool _excelHadItems = false;
-	bool _excelSheetChanged = false;
 	bool _excelRelayoutAll = false;
 	bool _excelKeepOrder = false;
 	bool _excelNeedsFinalLayout = false;

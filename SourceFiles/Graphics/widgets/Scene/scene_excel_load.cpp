@@ -80,8 +80,6 @@ void Scene::initExcelTextAsync(
 	_excelLoadIndex = 0;
 	_excelNeedsFinalLayout = false;
 	_excelHadItems = !_excelItems.isEmpty();
-	_excelSheetChanged = _excelSelected
-		&& (_excelSelected->selectedSheet != selected->selectedSheet);
 
 	const auto oldPath = _excelDocument ? _excelDocument->path : QString();
 	const auto layout = BoundLoadLayoutFor(
@@ -144,7 +142,7 @@ void Scene::receiveExcelTextApplyPlan(
 		int generation) {
 	if (!plan.ready) {
 		applyExcelText(document, selected, options, nullptr);
-		_excelRelayoutAll = _excelKeepOrder = _excelSheetChanged = false;
+		_excelRelayoutAll = _excelKeepOrder = false;
 		if (const auto done = std::exchange(_excelLoadDone, nullptr)) {
 			done();
 		}
@@ -193,14 +191,15 @@ void Scene::receiveExcelTextApplyPlan(
 		key.column = column;
 		key.kind = kind;
 		key.visible = excel->isVisible();
-		// The canvas's load keeps or takes out; only a preview hides.
+		// The canvas's load keeps or takes out, another sheet or not;
+		// only a preview hides.
 		const auto action = BoundPlanActionFor(
 			key,
 			entry != entries.end(),
 			*selected,
 			BoundLoadMode::Import,
 			false,
-			_excelSheetChanged);
+			false);
 		if (action != BoundPlanAction::Keep) {
 			takeOut(excel);
 		} else {
@@ -307,7 +306,7 @@ void Scene::finishExcelTextItemLoad() {
 	}
 	applyPendingExcelPreviewLayout();
 	_excelRelayoutAll = _excelKeepOrder = false;
-	_excelHadItems = _excelSheetChanged = false;
+	_excelHadItems = false;
 	if (_excelRecordUndo && _view && !_excelLoadCreated.isEmpty()) {
 		auto added = QList<Item::Command::HeldItem>();
 		for (const auto item : _excelLoadCreated) {

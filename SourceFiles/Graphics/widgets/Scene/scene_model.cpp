@@ -368,7 +368,7 @@ void Scene::cancelExcelTextItemLoad() {
 	_excelLoadIndex = 0;
 	_excelUndoRowIndex = -1;
 	_excelNeedsFinalLayout = _excelRelayoutAll = _excelKeepOrder = false;
-	_excelHadItems = _excelSheetChanged = _excelRecordUndo = false;
+	_excelHadItems = _excelRecordUndo = false;
 	_excelUndoPath = QString();
 	_excelUndoSelected = nullptr;
 	_excelUndoSelection.clear();
