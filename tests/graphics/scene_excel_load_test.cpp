@@ -431,10 +431,11 @@ struct Step {
 
 // The preview of an unbound label, refresh after refresh, shows what the
 // canvas holds once that refresh's choice is confirmed: every element as
-// the canvas's own load of the same choices makes, sizes, keeps, takes out
-// and edits it, laid out as the canvas lays out its elements in the order
-// the preview keeps (those kept as they stood, then the new ones by
-// column), in one batch and in several.
+// the canvas's own load of the choice makes and sizes it, though the
+// preview kept, took out and edited its elements on the way, laid out as
+// the canvas lays out its elements in the order the preview keeps (those
+// kept as they stood, then the new ones by column), in one batch and in
+// several.
 TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsTheCanvasConfirms) {
 	using namespace preview_document;
 	// New codes take their first size from the current tab's label.
@@ -473,10 +474,9 @@ TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsTheCanvasConfirms) {
 		}(), texts({ 0, 2, 1 }) },
 	};
 	const auto document = open(wideWorkbook());
-	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
-	canvas.init(Tests::EmptyDocument(), 1.f, 0);
-	auto view = Graphics::View(&canvas, 0);
-	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	auto label = Scene(Tests::Stock(kStockMm), nullptr);
+	label.init(Tests::EmptyDocument(), 1.f, 0);
+	auto preview = Graphics::BoundPreview(label.document(0), false);
 	for (auto i = 0; i != int(refreshes.size()); ++i) {
 		SCOPED_TRACE(i);
 		const auto &step = refreshes[i].step;
@@ -490,7 +490,10 @@ TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsTheCanvasConfirms) {
 		preview.removeHidden();
 		const auto shown = ShownOf(preview.shown());
 
-		// Confirmed: the canvas loads the same choice itself.
+		// Confirmed: the unbound canvas loads the choice itself.
+		auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+		canvas.init(Tests::EmptyDocument(), 1.f, 0);
+		auto view = Graphics::View(&canvas, 0);
 		auto done = 0;
 		canvas.initExcelTextAsync(
 			document,
@@ -532,7 +535,7 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 		return QTest::qWaitFor([&] { return done == 1; });
 	};
 	const auto bound = Choose({ 0, 1 }, { 0, 1 });
-	const auto first = Choose({ 1, 0, 2 }, { 2 });
+	const auto first = Choose({ 1, 0, 3 }, { 3 });
 	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
 	canvas.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&canvas, 0);
@@ -543,8 +546,9 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 	ASSERT_TRUE(load(confirmed, bound));
 	ASSERT_TRUE(load(confirmed, first));
 
-	auto preview = Graphics::BoundPreview(canvas.document(0), false);
-	const auto refresh = [&](const Step &step) {
+	const auto refreshOf = [&](
+			Graphics::BoundPreview &preview,
+			const Step &step) {
 		const auto selected = Selection(step);
 		preview.showSource(canvas.excelDocument(), canvas.excelSelected());
 		preview.load(
@@ -555,6 +559,10 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 		preview.showRow(0);
 		return ShownOf(preview.shown());
 	};
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	const auto refresh = [&](const Step &step) {
+		return refreshOf(preview, step);
+	};
 	const auto atFirst = refresh(first);
 	ASSERT_EQ(atFirst.size(), 3u);
 	ExpectSame(atFirst, ShownOf(confirmed.document(0)));
@@ -563,26 +571,38 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 	};
 
 	// Column 1 hides and comes back where it was.
-	const auto without = refresh(Choose({ 0, 2 }, { 2 }));
+	const auto without = refresh(Choose({ 0, 3 }, { 3 }));
 	EXPECT_EQ(without.size(), 2u);
 	EXPECT_EQ(without.count(text(1)), 0u);
 	EXPECT_EQ(without.at(text(0)), atFirst.at(text(0)));
-	EXPECT_EQ(without.at(text(2)), atFirst.at(text(2)));
-	ExpectSame(refresh(Choose({ 0, 1, 2 }, { 2 })), atFirst);
+	EXPECT_EQ(without.at(text(3)), atFirst.at(text(3)));
+	ExpectSame(refresh(Choose({ 0, 1, 3 }, { 3 })), atFirst);
 
 	// Taken away in the dialog: the canvas label's column 1 goes and a new
-	// one is laid out after the others; column 2, made here, stays.
+	// one is laid out after the others; column 3, made here, stays.
 	const auto dropped = refresh(Choose(
-		{ 0, 1, 2 },
+		{ 0, 1, 3 },
 		{},
-		{ { 1, Kind::Text, 0 }, { 2, Kind::Text, 0 } }));
+		{ { 1, Kind::Text, 0 }, { 3, Kind::Text, 0 } }));
 	ASSERT_EQ(dropped.size(), 3u);
 	EXPECT_EQ(dropped.at(text(0)), atFirst.at(text(0)));
-	EXPECT_EQ(dropped.at(text(2)), atFirst.at(text(2)));
+	EXPECT_EQ(dropped.at(text(3)), atFirst.at(text(3)));
 	EXPECT_NE(dropped.at(text(1)).first, atFirst.at(text(1)).first);
 	EXPECT_GT(
 		dropped.at(text(1)).first.y(),
-		atFirst.at(text(2)).first.y());
+		atFirst.at(text(3)).first.y());
+
+	// A column checked in a later refresh is made as the confirm's one
+	// load makes it: after the first new one, not for its own text.
+	auto later = Graphics::BoundPreview(canvas.document(0), false);
+	refreshOf(later, first);
+	const auto both = Choose({ 1, 0, 3, 2 }, { 3, 2 });
+	auto twice = Scene(Tests::Stock(kStockMm), nullptr);
+	twice.init(Tests::EmptyDocument(), 1.f, 0);
+	auto twiceView = Graphics::View(&twice, 0);
+	ASSERT_TRUE(load(twice, bound));
+	ASSERT_TRUE(load(twice, both));
+	ExpectSame(refreshOf(later, both), ShownOf(twice.document(0)));
 
 	// Hidden all, nothing bound shows; cleared, the next canvas label's
 	// elements are the preview's own again.

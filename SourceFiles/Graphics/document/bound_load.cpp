@@ -427,6 +427,7 @@ BoundPreview::BoundPreview(LabelDocument source, bool turnsNew)
 	_document.workbook = nullptr;
 	_document.selected = nullptr;
 	_document.stored = json11::Json();
+	_canvasBound = hasBound();
 }
 
 BoundPreview::Bound BoundPreview::bound() const {
@@ -659,7 +660,7 @@ void BoundPreview::startLoad(
 		*selected,
 		workbook->path);
 	_load.mode = mode;
-	_load.hadItems = hasBound();
+	++_loads;
 	const auto sheetChanged = _selected
 		&& (_selected->selectedSheet != selected->selectedSheet);
 	_workbook = workbook;
@@ -724,6 +725,17 @@ void BoundPreview::startLoad(
 	for (const auto layer : gone) {
 		takeOut(layer);
 	}
+	// The canvas makes at the confirm, in one load, every element the
+	// dialog's loads made: only the first of them (a batch) is sized for
+	// its own text, beside the canvas label's bound elements.
+	const auto now = bound();
+	_load.besideBound = _canvasBound
+		&& std::none_of(
+			now.layers.begin(),
+			now.layers.end(),
+			[&](std::size_t layer) {
+				return _layers[layer].madeBy != 0 && !_layers[layer].hidden;
+			});
 	_load.entries = std::move(entries);
 	_load.running = true;
 }
@@ -764,9 +776,9 @@ bool BoundPreview::loadStep() {
 			area,
 			lastBoundTextSize(),
 			entry.text,
-			_load.hadItems && batch.empty());
+			_load.besideBound && batch.empty());
 		_document.layers.push_back(MakeBoundElement(entry, rules));
-		_layers.push_back({ true, false });
+		_layers.push_back({ true, false, _loads });
 		batch.push_back(_document.layers.size() - 1);
 	}
 	if ((mode == Mode::PreviewNew && !_captured) || layout.relayoutAll) {

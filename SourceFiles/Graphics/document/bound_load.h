@@ -211,6 +211,8 @@ private:
 	struct Layer {
 		bool hidden = false;
 		bool source = false;
+		// The load that made it; 0 for the canvas label's own.
+		int madeBy = 0;
 	};
 	// The layer indices of the bound elements, twin halves left out, with
 	// their keys.
@@ -241,7 +243,9 @@ private:
 		std::vector<std::size_t> batch;
 		BoundLoadMode mode = BoundLoadMode::PreviewNew;
 		BoundLoadLayout layout;
-		bool hadItems = false;
+		// The confirm's load will make this one's new elements first
+		// beside the canvas label's bound ones.
+		bool besideBound = false;
 		bool changed = false;
 		bool running = false;
 	};
@@ -250,6 +254,9 @@ private:
 	std::vector<Layer> _layers;
 	Load _load;
 	bool _turnsNew = false;
+	// The canvas label has bound elements of its own.
+	bool _canvasBound = false;
+	int _loads = 0;
 	bool _captured = false;
 	std::shared_ptr<Data::DataExcelDocument> _workbook;
 	std::shared_ptr<Data::DataExcelSelected> _selected;
