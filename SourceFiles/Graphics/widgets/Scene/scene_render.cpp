@@ -83,9 +83,9 @@ QImage Scene::toImage(
 		QImage image,
 		QSize size) {
 	Q_UNUSED(scale);
-	// The preview reads the records at the canvas' own scale: a print
-	// scene's, written at the printer's, and a preview scene's, which
-	// shows no stock, are drawn by the scene.
+	// The renderer's preview reads the records at the canvas' own scale:
+	// a print scene's are at the printer's, and a preview scene lays its
+	// own background, so their previews stay the scene's drawing.
 	const auto editing = !_printScene && !_previewScene;
 	if (editing || !preview) {
 		auto shown = std::shared_ptr<const LabelPictures>();
