@@ -221,7 +221,7 @@ public:
 		}
 	}
 	[[nodiscard]] QImage render() {
-		return _scene->toImage(1., false, QImage(), _page);
+		return _scene->sceneImage(false, QImage(), _page);
 	}
 	[[nodiscard]] bool complete() const {
 		return _serial

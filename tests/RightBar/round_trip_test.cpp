@@ -204,8 +204,7 @@ protected:
 	// The canvas itself drawn at the printer's scene scale.
 	[[nodiscard]] static QImage OnCanvas(Graphics::View *view) {
 		const auto k = Core::kDotsPerMillimetre;
-		return view->labelScene()->toImage(
-			1.,
+		return view->labelScene()->sceneImage(
 			false,
 			QImage(),
 			QSize(qRound(kLabelWidth * k), qRound(kLabelHeight * k)));

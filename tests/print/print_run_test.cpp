@@ -220,7 +220,7 @@ TEST_F(PrintRunTest, AnAdaptiveLabelPrintsAsLongAsItsElements) {
 	// The label renderer draws the page as the scene draws its items.
 	auto drawn = QImage();
 	ASSERT_TRUE(scene->renderPage(drawn, canvas.size()));
-	EXPECT_EQ(drawn, scene->toImage(1., false, QImage(), canvas.size()));
+	EXPECT_EQ(drawn, scene->sceneImage(false, QImage(), canvas.size()));
 }
 
 TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
@@ -266,7 +266,7 @@ TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
 			drawn.fill(Qt::white);
 			auto p = QPainter(&drawn);
 			const auto grey = Images::ConvertToGrayscale(
-				scene->toImage(1., false, QImage(), first.size()));
+				scene->sceneImage(false, QImage(), first.size()));
 			p.drawImage(grey.rect(), grey);
 			p.end();
 			EXPECT_EQ(first, drawn);

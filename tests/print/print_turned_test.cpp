@@ -101,8 +101,7 @@ protected:
 			false);
 		scene.setCurrentLabel(read->label);
 		const auto area = scene.sceneRect().size();
-		return scene.toImage(
-			1.,
+		return scene.sceneImage(
 			false,
 			QImage(),
 			QSize(qRound(area.width()), qRound(area.height())));

@@ -1075,9 +1075,6 @@ private:
 		bool preview,
 		QImage image,
 		QSize size);
-	// toImage() drawn by the graphics scene itself: for the kinds the
-	// renderer does not draw, and a print or preview scene's preview.
-	[[nodiscard]] QImage sceneImage(bool preview, QImage image, QSize size);
 	[[nodiscard]] std::optional<LabelDocument> gatherDocument(
 		int row,
 		QStringList *texts,
@@ -1152,6 +1149,10 @@ public:
 		bool preview,
 		QImage image,
 		QSize size);
+	// toImage() drawn by the graphics scene itself: for the kinds the
+	// renderer does not draw and a print or preview scene's preview, and
+	// the reference the renderer's pictures are held to.
+	[[nodiscard]] QImage sceneImage(bool preview, QImage image, QSize size);
 	// The print page of `size` rendered on white into `canvas`, which a
 	// print run keeps from page to page: it is allocated anew only when
 	// its size changes or another holder shares it, so a page costs its
