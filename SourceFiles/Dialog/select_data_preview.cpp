@@ -19,7 +19,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollArea>
-#include <QtCore/QFutureWatcher>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -409,19 +408,10 @@ void SelectData::loadPreviewItems(int generation) {
 				: Graphics::BoundLoadMode::PreviewEdit);
 		weak->stepPreviewLoad(generation);
 	};
-	const auto watcher = new QFutureWatcher<Graphics::BoundPlan>(this);
-	connect(watcher, &QFutureWatcherBase::finished, this, [=] {
-		auto plan = watcher->future().resultCount()
-			? watcher->future().result()
-			: Graphics::BoundPlan();
-		watcher->deleteLater();
-		apply(std::move(plan));
-	});
-	watcher->setFuture(Graphics::BoundPlanFuture(
-		*document,
-		selected,
-		row,
-		continuous));
+	Graphics::WhenBoundPlanReady(
+		Graphics::BoundPlanFuture(*document, selected, row, continuous),
+		this,
+		apply);
 }
 
 void SelectData::stepPreviewLoad(int generation) {

@@ -152,6 +152,11 @@ void ToolBar::alignView() {
 		: QPoint();
 	const auto view = new AlignView(count, window);
 	_alignView = view;
+	// The popup lives in the window, beside the bar whose choices it
+	// reports: it goes with the bar, its application filter with it.
+	connect(this, &QObject::destroyed, view, [=] {
+		delete view;
+	});
 	view->move(position + kAlignViewShift);
 	view->raise();
 	view->show();

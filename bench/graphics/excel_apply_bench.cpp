@@ -142,8 +142,7 @@ void AsynchronousLoad100Texts(benchmark::State &state) {
 			document,
 			selected->copy(),
 			[&] { done = true; },
-			-1,
-			Scene::ExcelTextAsyncLayoutMode::Import);
+			-1);
 		auto turn = QElapsedTimer();
 		while (!done) {
 			turn.start();

@@ -16,6 +16,7 @@
 #include "application/application.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"
+#include "support/bench_paint.h"
 #include "support/bench_program.h"
 #include "support/bench_resident.h"
 #include "support/fixture_sticker.h"
@@ -43,35 +44,6 @@ constexpr auto kHugeLength = 30'000'000;
 
 QString LimitPath;
 QString HugePath;
-
-class PaintWatcher final : public QObject {
-public:
-	explicit PaintWatcher(QWidget *widget) : _widget(widget) {
-		_widget->installEventFilter(this);
-	}
-	~PaintWatcher() {
-		if (_widget) {
-			_widget->removeEventFilter(this);
-		}
-	}
-
-	[[nodiscard]] bool painted() const {
-		return _painted;
-	}
-
-protected:
-	bool eventFilter(QObject *watched, QEvent *e) override {
-		if (e->type() == QEvent::Paint) {
-			_painted = true;
-		}
-		return QObject::eventFilter(watched, e);
-	}
-
-private:
-	QPointer<QWidget> _widget;
-	bool _painted = false;
-
-};
 
 [[nodiscard]] Core::Label Stock() {
 	auto label = Core::Label();
@@ -133,7 +105,7 @@ void CloseAll() {
 	if (tabs->count() != before + 1 || !view) {
 		return false;
 	}
-	auto watcher = PaintWatcher(view->viewport());
+	auto watcher = Bench::PaintWatcher(view->viewport());
 	auto waited = QElapsedTimer();
 	waited.start();
 	while (!watcher.painted() && waited.elapsed() < kPaintTimeoutMs) {

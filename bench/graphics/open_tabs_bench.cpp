@@ -16,6 +16,7 @@
 #include "application/application.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"
+#include "support/bench_paint.h"
 #include "support/bench_program.h"
 #include "support/bench_resident.h"
 #include "support/fixture_sticker.h"
@@ -40,36 +41,6 @@ constexpr auto kTabs = 10;
 constexpr auto kPaintTimeoutMs = 10000;
 
 QString DocumentPath;
-
-// Sees the first paint of a widget.
-class PaintWatcher final : public QObject {
-public:
-	explicit PaintWatcher(QWidget *widget) : _widget(widget) {
-		_widget->installEventFilter(this);
-	}
-	~PaintWatcher() {
-		if (_widget) {
-			_widget->removeEventFilter(this);
-		}
-	}
-
-	[[nodiscard]] bool painted() const {
-		return _painted;
-	}
-
-protected:
-	bool eventFilter(QObject *watched, QEvent *e) override {
-		if (e->type() == QEvent::Paint) {
-			_painted = true;
-		}
-		return QObject::eventFilter(watched, e);
-	}
-
-private:
-	QPointer<QWidget> _widget;
-	bool _painted = false;
-
-};
 
 [[nodiscard]] Core::Label Stock() {
 	auto label = Core::Label();
@@ -112,7 +83,7 @@ private:
 	if (tabs->count() != before + 1 || !view) {
 		return false;
 	}
-	auto watcher = PaintWatcher(view->viewport());
+	auto watcher = Bench::PaintWatcher(view->viewport());
 	auto waited = QElapsedTimer();
 	waited.start();
 	while (!watcher.painted() && waited.elapsed() < kPaintTimeoutMs) {

@@ -1,5 +1,6 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Database/sql_layer.h"
 #include "Dialog/save_template_impl.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "MainWindow/home/grid_view.h"
@@ -21,6 +22,7 @@
 #include "support/editor_window.h"
 #include "support/fake_account.h"
 #include "support/scoped_waits.h"
+#include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
 
@@ -83,6 +85,12 @@ protected:
 			FakeResponse::Code(500));
 		Data::Login::SetInstanceForTests(nullptr);
 		EditorWindowSuite::SetUp();
+	}
+	// The saved templates live in the process's one database: the next
+	// suite's window would start on them.
+	void TearDown() override {
+		SharedDatabase().deleteObjects("recentlyUsed");
+		SharedDatabase().deleteObjects("templateRecord");
 	}
 
 	// A label saved on this computer through the program's own saver.

@@ -107,13 +107,14 @@ void CloseGuide() {
 class HomePageSuite : public EditorWindowSuite {
 protected:
 	void SetUp() override {
+		// Emptied before the window starts: its home page reads both
+		// tables as it is built, and another suite's saves are not this
+		// window's.
+		ASSERT_TRUE(SharedDatabase().deleteObjects(kTable));
+		ASSERT_TRUE(SharedDatabase().deleteObjects("templateRecord"));
 		Data::Login::SetInstanceForTests(nullptr);
 		EditorWindowSuite::SetUp();
 		_session = Data::Login::getInstance();
-		ASSERT_TRUE(SharedDatabase().deleteObjects(kTable));
-		// The local templates list reads these: another suite's saves
-		// are not this window's.
-		ASSERT_TRUE(SharedDatabase().deleteObjects("templateRecord"));
 		_home = _main->homePage();
 		ASSERT_NE(_home, nullptr);
 		_main->window()->resize(1200, 800);

@@ -71,6 +71,15 @@ using Language = Core::Settings::Language;
 // MenuBarNextStart tests of this binary.
 constexpr auto kNextStartSettings = "TAVRIO_TEST_NEXT_START_SETTINGS";
 
+// Asks the display to give the window the keys: an X server without a
+// window manager gives them to the window under the pointer, which is
+// wherever an earlier test or program left it, and naming the active
+// window to Qt alone sends the window no focus.
+void Activate(QWidget *window) {
+	window->activateWindow();
+	QApplication::setActiveWindow(window);
+}
+
 [[nodiscard]] QMenu *OpenMenu() {
 	return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
@@ -127,7 +136,7 @@ protected:
 		const auto w = window();
 		w->resize(1000, 700);
 		w->show();
-		QApplication::setActiveWindow(w);
+		Activate(w);
 		ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 		_main->resize(_main->parentWidget()->size());
 	}
@@ -559,7 +568,7 @@ protected:
 		const auto w = window();
 		w->resize(1200, 750);
 		w->show();
-		QApplication::setActiveWindow(w);
+		Activate(w);
 		ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 		_main->resize(_main->parentWidget()->size());
 	}

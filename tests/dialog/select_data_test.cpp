@@ -11,6 +11,7 @@
 #include "Dialog/text_with_close_button.h"
 #include "Graphics/document/bound_elements.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document.h"
 #include "Graphics/items/item_excel.h"
 #include "Dialog/excel_table_widget.h"
 #include "Dialog/show_excel_content.h"
@@ -1873,6 +1874,58 @@ TEST_F(SelectDataTest, ATurnedLabelPreviewsItsNewTextsAsTheCanvasTurnsThem) {
 	EXPECT_TRUE(Tests::SpinUntil([&] {
 		return scene()->label().width == length;
 	})) << scene()->label().width << " against " << length;
+}
+
+// Columns checked one after another on an unbound label: each text shows
+// in the preview at the size the canvas gives it at Confirm, where the
+// one load makes them all at once.
+TEST_F(SelectDataTest, ColumnsCheckedOneByOnePreviewTheSizesTheCanvasGives) {
+	const auto document = book("sizes.xlsx", {
+		{ { "Name", "Code", "City" }, { "Anna", "A-1001", "Paris" } },
+	});
+	scene()->importExcel("sizes.xlsx", document->path, nullptr, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	using Sizes = std::map<int, int>;
+	const auto sizesOf = [](const std::vector<json11::Json> &records) {
+		auto result = Sizes();
+		for (const auto &record : records) {
+			const auto &object = record.object_items();
+			if (Graphics::Item::ElementValue(object, "isMatchExcel").bool_value()) {
+				result[Graphics::Item::ElementValue(object, "excelTextColumn")
+					.int_value()] = Graphics::Item::ElementValue(
+						object,
+						"textAttribution")["fontSize"].int_value();
+			}
+		}
+		return result;
+	};
+	// The first column comes checked; the others one refresh each.
+	for (const auto column : { 1, 2 }) {
+		ClickCheck(RowCheck(dialog->findColumnSelectionRow(column)));
+		Idle(dialog);
+	}
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto previewed = sizesOf(dialog->previewDocument()->layers);
+	ASSERT_EQ(previewed.size(), 3u);
+	ASSERT_GT(previewed.begin()->second, 0);
+
+	const auto guard = QPointer<SelectData>(dialog);
+	pressConfirm(dialog);
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !guard
+			&& !scene()->hasPendingExcelLayout()
+			&& scene()->excelItems().size() == 3;
+	}));
+	auto records = std::vector<json11::Json>();
+	for (const auto item : scene()->excelItems()) {
+		if (const auto element = dynamic_cast<Graphics::Item::Base*>(item)) {
+			records.push_back(json11::Json(element->writtenObject()));
+		}
+	}
+	EXPECT_EQ(sizesOf(records), previewed);
 }
 
 // An element that a re-import keeps selected shows another workbook or

@@ -205,35 +205,28 @@ TEST_F(SceneDataItemsTest, ANewRfidElementMarksTheLabelUnsaved) {
 	EXPECT_EQ(stack().count(), 0);
 }
 
-TEST_F(SceneDataItemsTest, PreviewAndPrintScenesWireNothing) {
-	for (const auto print : { false, true }) {
-		SCOPED_TRACE(print);
-		auto other = Scene(
-			scene().labelTemplate(),
-			json11::Json::object{ { "size", json11::Json::object{} } },
-			1.f,
-			1,
-			nullptr,
-			!print,
-			print,
-			nullptr,
-			false,
-			false);
-		other.setExcelDocument(std::make_shared<Data::DataExcelDocument>(
-			_path,
-			false));
-		for (const auto kind : { Kind::Text, Kind::BarCode, Kind::Rfid }) {
-			const auto item = other.addExcel(
-				"A1",
-				QPointF(),
-				kind,
-				false,
-				false);
-			EXPECT_FALSE(item->isSelected());
-			// The edit request has no handler: no dialog opens.
-			item->requestEdit();
-			EXPECT_EQ(layers(), 0);
-		}
+TEST_F(SceneDataItemsTest, PrintScenesWireNothing) {
+	auto print = Scene(
+		scene().labelTemplate(),
+		json11::Json::object{ { "size", json11::Json::object{} } },
+		1.f,
+		1,
+		nullptr,
+		false,
+		true,
+		nullptr,
+		false,
+		false);
+	print.setExcelDocument(std::make_shared<Data::DataExcelDocument>(
+		_path,
+		false));
+	for (const auto kind : { Kind::Text, Kind::BarCode, Kind::Rfid }) {
+		SCOPED_TRACE(int(kind));
+		const auto item = print.addExcel("A1", QPointF(), kind, false, false);
+		EXPECT_FALSE(item->isSelected());
+		// The edit request has no handler: no dialog opens.
+		item->requestEdit();
+		EXPECT_EQ(layers(), 0);
 	}
 	// The editing scene answers the same request.
 	scene().setExcelDocument(std::make_shared<Data::DataExcelDocument>(

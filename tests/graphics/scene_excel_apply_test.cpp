@@ -552,7 +552,7 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 }
 
 // The elements a document makes for chosen columns and lays out stand
-// where the preview scene's would, with the records its items write: on
+// where the canvas's would, with the records its items write: on
 // an unturned and a turned label, stacked or in restarting columns,
 // after a moved first element.
 TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
@@ -590,9 +590,8 @@ TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
 			<< "turned " << (direction == Graphics::Direction::Turned)
 			<< " vertical " << vertical
 			<< " rotated " << rotated);
-		auto scene = Scene(
-			Tests::Stock(direction), Tests::EmptyDocument(), 1.f, 1, nullptr,
-			true, false, nullptr, false, true);
+		auto scene = Scene(Tests::Stock(direction), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		if (rotated) {
 			scene.setProperty("direct", 1);
 		}

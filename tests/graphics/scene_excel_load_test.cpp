@@ -29,7 +29,7 @@ namespace {
 using Graphics::Scene;
 using Graphics::Template;
 using Kind = Core::GraphicsType;
-using Mode = Scene::ExcelTextAsyncLayoutMode;
+using Mode = Graphics::BoundLoadMode;
 
 // The label stock of this suite.
 const auto kStockMm = QSizeF(100., 60.);
@@ -131,8 +131,7 @@ TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
 		open(workbook(40)),
 		Texts(40),
 		[&] { ++done; },
-		-1,
-		Mode::Import);
+		-1);
 	EXPECT_TRUE(scene.excelItems().isEmpty());
 	waitForPlans(scene);
 
@@ -162,23 +161,6 @@ TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
 	EXPECT_EQ(scene.excelItems().front()->scene(), nullptr);
 }
 
-TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
-	auto scene = Scene(
-		Tests::Stock(kStockMm), Tests::EmptyDocument(), 1.f, 1, nullptr,
-		true, false, nullptr, false, true);
-	auto done = 0;
-	scene.initExcelTextAsync(
-		open(workbook(3)),
-		Texts(3),
-		[&] { ++done; },
-		0,
-		Mode::PreviewNew);
-	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
-	EXPECT_EQ(scene.excelItems().size(), 3);
-	EXPECT_FALSE(Tests::SceneInner(scene).excelRecordUndo());
-	EXPECT_TRUE(Tests::SceneInner(scene).excelLoadCreated().isEmpty());
-}
-
 TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
@@ -187,7 +169,7 @@ TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 	auto first = 0;
 	auto second = 0;
 	scene.initExcelTextAsync(
-		open(path), Texts(20), [&] { ++first; }, -1, Mode::Import);
+		open(path), Texts(20), [&] { ++first; }, -1);
 	waitForPlans(scene);
 	for (auto turn = 0; turn != 5; ++turn) {
 		QCoreApplication::processEvents();
@@ -196,7 +178,7 @@ TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 	ASSERT_EQ(made.size(), 5);
 
 	scene.initExcelTextAsync(
-		open(path), Texts(20), [&] { ++second; }, -1, Mode::Import);
+		open(path), Texts(20), [&] { ++second; }, -1);
 	EXPECT_FALSE(Tests::SceneInner(scene).excelRecordUndo());
 	ASSERT_TRUE(QTest::qWaitFor([&] { return second == 1; }));
 	QTest::qWait(20);
@@ -214,7 +196,7 @@ TEST_F(SceneExcelLoadTest, CancelKeepsWhatWasMadeAndDropsTheCallback) {
 	auto view = Graphics::View(&scene, 0);
 	auto done = 0;
 	scene.initExcelTextAsync(
-		open(workbook(10)), Texts(10), [&] { ++done; }, -1, Mode::Import);
+		open(workbook(10)), Texts(10), [&] { ++done; }, -1);
 	waitForPlans(scene);
 	for (auto turn = 0; turn != 3; ++turn) {
 		QCoreApplication::processEvents();
@@ -240,7 +222,7 @@ TEST_F(SceneExcelLoadTest, UnreadyPlanFallsBackToTheSynchronousApply) {
 	ASSERT_TRUE(QFile::remove(path));
 	auto done = 0;
 	scene.initExcelTextAsync(
-		document, Texts(2), [&] { ++done; }, -1, Mode::Import);
+		document, Texts(2), [&] { ++done; }, -1);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }));
 	QTest::qWait(20);
 	EXPECT_EQ(done, 1);
@@ -257,7 +239,7 @@ TEST_F(SceneExcelLoadTest, NothingToReadAppliesAtOnce) {
 	selected->sheetColTypes = { { Map(Kind::Text) } };
 	auto done = 0;
 	scene.initExcelTextAsync(
-		open(workbook(1)), selected, [&] { ++done; }, -1, Mode::Import);
+		open(workbook(1)), selected, [&] { ++done; }, -1);
 	EXPECT_EQ(done, 1);
 	EXPECT_TRUE(Tests::SceneInner(scene).excelLoadWatchers().isEmpty());
 	EXPECT_EQ(scene.excelSelected(), selected);
@@ -269,7 +251,7 @@ TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
 		auto scene = Scene(Tests::Stock(kStockMm), nullptr);
 		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		scene.initExcelTextAsync(
-			open(workbook(30)), Texts(30), [&] { ++done; }, -1, Mode::Import);
+			open(workbook(30)), Texts(30), [&] { ++done; }, -1);
 		EXPECT_EQ(Tests::SceneInner(scene).excelLoadWatchers().size(), 1);
 	}
 	QTest::qWait(30);
@@ -277,19 +259,17 @@ TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
 }
 
 TEST_F(SceneExcelLoadTest, ElementsTheLoadTakesOutAreFreed) {
-	auto scene = Scene(
-		Tests::Stock(kStockMm), Tests::EmptyDocument(), 1.f, 1, nullptr,
-		true, false, nullptr, false, true);
+	// No view: no command can hold them.
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto path = workbook(3);
 	auto done = 0;
-	scene.initExcelTextAsync(
-		open(path), Texts(3), [&] { ++done; }, 0, Mode::PreviewNew);
+	scene.initExcelTextAsync(open(path), Texts(3), [&] { ++done; }, 0);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
 	ASSERT_EQ(scene.excelItems().size(), 3);
 	auto gone = QPointer<Graphics::Item::Excel>(
 		dynamic_cast<Graphics::Item::Excel*>(scene.excelItems()[2]));
-	scene.initExcelTextAsync(
-		open(path), Texts(2), [&] { ++done; }, 0, Mode::PreviewNew);
+	scene.initExcelTextAsync(open(path), Texts(2), [&] { ++done; }, 0);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }));
 	EXPECT_EQ(scene.excelItems().size(), 2);
 	EXPECT_TRUE(gone.isNull());
@@ -449,55 +429,86 @@ struct Step {
 
 } // namespace preview_document
 
-// The preview of an unbound label, refresh after refresh, holds the
-// elements a preview scene loading the same choices holds: kept or taken
-// out, new ones beside them sized and laid out as the scene lays them out,
-// in one batch and in several.
-TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsThePreviewSceneDoes) {
+// The preview of an unbound label, refresh after refresh, shows what the
+// canvas holds once that refresh's choice is confirmed: every element as
+// the canvas's own load of the choice makes and sizes it, though the
+// preview kept, took out and edited its elements on the way, laid out as
+// the canvas lays out its elements in the order the preview keeps (those
+// kept as they stood, then the new ones by column), in one batch and in
+// several.
+TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsTheCanvasConfirms) {
 	using namespace preview_document;
 	// New codes take their first size from the current tab's label.
 	auto context = Tests::EditorContextForTests();
 	auto tab = QGraphicsScene();
 	tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
 	context.setCurrentScene(&tab);
-	const auto steps = std::vector<Step>{
-		Choose({ 0, 1, 2 }, { 0, 1, 2 }),
-		Choose({ 0, 1, 2, 3 }, { 0, 1, 2, 3 }),
-		Choose({ 0, 2, 3 }, { 0, 2, 3 }),
-		Choose(Columns(20), Columns(20), {}, true),
-		[] { auto bare = Choose({ 0, 1, 2 }, {}); bare.header = false; return bare; }(),
+	using Order = std::vector<std::pair<int, Kind>>;
+	const auto texts = [](std::vector<int> columns) {
+		auto result = Order();
+		for (const auto column : columns) {
+			result.emplace_back(column, Kind::Text);
+		}
+		return result;
+	};
+	const auto wide = [&] {
+		auto result = texts({ 0, 2, 3, 1 });
+		result.emplace_back(1, Kind::BarCode);
+		const auto rest = texts(Columns(20));
+		result.insert(result.end(), rest.begin() + 4, rest.end());
+		return result;
+	}();
+	struct Refresh {
+		Step step;
+		Order order;
+	};
+	const auto refreshes = std::vector<Refresh>{
+		{ Choose({ 0, 1, 2 }, { 0, 1, 2 }), texts({ 0, 1, 2 }) },
+		{ Choose({ 0, 1, 2, 3 }, { 0, 1, 2, 3 }), texts({ 0, 1, 2, 3 }) },
+		{ Choose({ 0, 2, 3 }, { 0, 2, 3 }), texts({ 0, 2, 3 }) },
+		{ Choose(Columns(20), Columns(20), {}, true), wide },
+		{ [] {
+			auto bare = Choose({ 0, 1, 2 }, {});
+			bare.header = false;
+			return bare;
+		}(), texts({ 0, 2, 1 }) },
 	};
 	const auto document = open(wideWorkbook());
-	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
-	canvas.init(Tests::EmptyDocument(), 1.f, 0);
-	auto view = Graphics::View(&canvas, 0);
-	auto scene = Scene(
-		Tests::Stock(kStockMm),
-		view.contentsJson(nullptr, QString(), false, 0),
-		1.f, 1, nullptr, true, false, nullptr, false, true);
-	auto preview = Graphics::BoundPreview(canvas.document(0), false);
-	for (auto i = 0; i != int(steps.size()); ++i) {
+	auto label = Scene(Tests::Stock(kStockMm), nullptr);
+	label.init(Tests::EmptyDocument(), 1.f, 0);
+	auto preview = Graphics::BoundPreview(label.document(0), false);
+	for (auto i = 0; i != int(refreshes.size()); ++i) {
 		SCOPED_TRACE(i);
-		const auto selected = Selection(steps[i]);
-		auto done = 0;
-		scene.initExcelTextAsync(
-			document,
-			selected,
-			[&] { ++done; },
-			0,
-			Mode::PreviewNew);
-		ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+		const auto &step = refreshes[i].step;
+		const auto selected = Selection(step);
 		preview.load(
 			Graphics::BuildBoundPlan(document->sheetData(0), *selected, 0, false),
 			document,
 			selected,
 			Mode::PreviewNew);
-		scene.previewExcelText(0);
 		preview.showRow(0);
 		preview.removeHidden();
-		const auto shown = ShownOf(scene.shownDocument());
-		ASSERT_FALSE(shown.empty());
-		ExpectSame(ShownOf(preview.shown()), shown);
+		const auto shown = ShownOf(preview.shown());
+
+		// Confirmed: the unbound canvas loads the choice itself.
+		auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+		canvas.init(Tests::EmptyDocument(), 1.f, 0);
+		auto view = Graphics::View(&canvas, 0);
+		auto done = 0;
+		canvas.initExcelTextAsync(
+			document,
+			Selection(step),
+			[&] { ++done; },
+			0);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+		ASSERT_EQ(shown.size(), refreshes[i].order.size());
+		auto &order = canvas.excelSelected()->itemSelectedOrder;
+		for (const auto &[column, kind] : refreshes[i].order) {
+			order.push_back({ column, kind, 0 });
+		}
+		canvas.initExcelTextLayout({}, true, false);
+		order.clear();
+		ExpectSame(shown, ShownOf(canvas.document(0)));
 	}
 }
 
@@ -520,12 +531,11 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 			document,
 			Selection(step),
 			[&] { ++done; },
-			-1,
-			Mode::Import);
+			-1);
 		return QTest::qWaitFor([&] { return done == 1; });
 	};
 	const auto bound = Choose({ 0, 1 }, { 0, 1 });
-	const auto first = Choose({ 1, 0, 2 }, { 2 });
+	const auto first = Choose({ 1, 0, 3 }, { 3 });
 	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
 	canvas.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&canvas, 0);
@@ -536,8 +546,9 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 	ASSERT_TRUE(load(confirmed, bound));
 	ASSERT_TRUE(load(confirmed, first));
 
-	auto preview = Graphics::BoundPreview(canvas.document(0), false);
-	const auto refresh = [&](const Step &step) {
+	const auto refreshOf = [&](
+			Graphics::BoundPreview &preview,
+			const Step &step) {
 		const auto selected = Selection(step);
 		preview.showSource(canvas.excelDocument(), canvas.excelSelected());
 		preview.load(
@@ -548,6 +559,10 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 		preview.showRow(0);
 		return ShownOf(preview.shown());
 	};
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	const auto refresh = [&](const Step &step) {
+		return refreshOf(preview, step);
+	};
 	const auto atFirst = refresh(first);
 	ASSERT_EQ(atFirst.size(), 3u);
 	ExpectSame(atFirst, ShownOf(confirmed.document(0)));
@@ -556,26 +571,38 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 	};
 
 	// Column 1 hides and comes back where it was.
-	const auto without = refresh(Choose({ 0, 2 }, { 2 }));
+	const auto without = refresh(Choose({ 0, 3 }, { 3 }));
 	EXPECT_EQ(without.size(), 2u);
 	EXPECT_EQ(without.count(text(1)), 0u);
 	EXPECT_EQ(without.at(text(0)), atFirst.at(text(0)));
-	EXPECT_EQ(without.at(text(2)), atFirst.at(text(2)));
-	ExpectSame(refresh(Choose({ 0, 1, 2 }, { 2 })), atFirst);
+	EXPECT_EQ(without.at(text(3)), atFirst.at(text(3)));
+	ExpectSame(refresh(Choose({ 0, 1, 3 }, { 3 })), atFirst);
 
 	// Taken away in the dialog: the canvas label's column 1 goes and a new
-	// one is laid out after the others; column 2, made here, stays.
+	// one is laid out after the others; column 3, made here, stays.
 	const auto dropped = refresh(Choose(
-		{ 0, 1, 2 },
+		{ 0, 1, 3 },
 		{},
-		{ { 1, Kind::Text, 0 }, { 2, Kind::Text, 0 } }));
+		{ { 1, Kind::Text, 0 }, { 3, Kind::Text, 0 } }));
 	ASSERT_EQ(dropped.size(), 3u);
 	EXPECT_EQ(dropped.at(text(0)), atFirst.at(text(0)));
-	EXPECT_EQ(dropped.at(text(2)), atFirst.at(text(2)));
+	EXPECT_EQ(dropped.at(text(3)), atFirst.at(text(3)));
 	EXPECT_NE(dropped.at(text(1)).first, atFirst.at(text(1)).first);
 	EXPECT_GT(
 		dropped.at(text(1)).first.y(),
-		atFirst.at(text(2)).first.y());
+		atFirst.at(text(3)).first.y());
+
+	// A column checked in a later refresh is made as the confirm's one
+	// load makes it: after the first new one, not for its own text.
+	auto later = Graphics::BoundPreview(canvas.document(0), false);
+	refreshOf(later, first);
+	const auto both = Choose({ 1, 0, 3, 2 }, { 3, 2 });
+	auto twice = Scene(Tests::Stock(kStockMm), nullptr);
+	twice.init(Tests::EmptyDocument(), 1.f, 0);
+	auto twiceView = Graphics::View(&twice, 0);
+	ASSERT_TRUE(load(twice, bound));
+	ASSERT_TRUE(load(twice, both));
+	ExpectSame(refreshOf(later, both), ShownOf(twice.document(0)));
 
 	// Hidden all, nothing bound shows; cleared, the next canvas label's
 	// elements are the preview's own again.

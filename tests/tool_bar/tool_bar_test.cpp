@@ -1002,5 +1002,25 @@ TEST_F(ToolBarWindow, SceneAlignOpensThePopupOfTheShownEditor) {
 	EXPECT_EQ(AlignViews(_main->window()), 0);
 }
 
+// Popups still open when their tool bar goes go with it: they live in the
+// window, beside the bar, and report their choices to it.
+TEST_F(ToolBarWindow, OpenPopupsGoWithTheirToolBar) {
+	const auto shapes = openShapes(2);
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	cable()->onSelectedItemsChanged({ shapes[0], shapes[1] }, false);
+	scene()->align();
+	const auto first = QPointer<ToolBar::AlignView>(cable()->latestAlignView());
+	scene()->align();
+	const auto second = QPointer<ToolBar::AlignView>(
+		cable()->latestAlignView());
+	ASSERT_TRUE(first && second && first != second);
+	ASSERT_TRUE(first->isVisible() && second->isVisible());
+
+	delete cable();
+	EXPECT_TRUE(first.isNull());
+	EXPECT_TRUE(second.isNull());
+	EXPECT_EQ(AlignViews(_main->window()), 0);
+}
+
 } // namespace
 } // namespace tool_bar_test

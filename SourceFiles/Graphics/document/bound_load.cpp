@@ -121,6 +121,26 @@ QFuture<BoundPlan> BoundPlanFuture(
 		Data::DataExcelDocument::CurrentLanguage());
 }
 
+QFutureWatcher<BoundPlan> *WhenBoundPlanReady(
+		QFuture<BoundPlan> future,
+		QObject *context,
+		std::function<void(BoundPlan)> done) {
+	const auto watcher = new QFutureWatcher<BoundPlan>(context);
+	QObject::connect(
+		watcher,
+		&QFutureWatcherBase::finished,
+		context,
+		[=, done = std::move(done)] {
+			auto plan = watcher->future().resultCount()
+				? watcher->future().result()
+				: BoundPlan();
+			watcher->deleteLater();
+			done(std::move(plan));
+		});
+	watcher->setFuture(std::move(future));
+	return watcher;
+}
+
 BoundPlan BuildBoundPlan(
 		const Data::DataSheet &sheet,
 		const Data::DataExcelSelected &selected,
@@ -188,7 +208,6 @@ BoundPlan BuildBoundPlan(
 
 BoundLoadLayout BoundLoadLayoutFor(
 		BoundLoadMode mode,
-		bool preview,
 		bool captured,
 		const Data::DataExcelSelected *oldSelected,
 		const QString *oldPath,
@@ -211,13 +230,13 @@ BoundLoadLayout BoundLoadLayoutFor(
 	const auto newlyChosen = !selected.sessionNewColumns.empty();
 	const auto columnsDiffer = (oldColumns != newColumns);
 	const auto finalKeep = [&]() -> std::optional<bool> {
-		if (preview) {
+		if (mode != Mode::Import) {
 			const auto keep = (mode == Mode::PreviewEdit) || captured;
 			if (pathChanged || keep) {
 				return keep;
 			}
-		} else if (mode == Mode::PreviewEdit || pathChanged) {
-			return (mode == Mode::PreviewEdit);
+		} else if (pathChanged) {
+			return false;
 		}
 		if (columnDropped || !hasSelection) {
 			return hasSelection;
@@ -242,7 +261,6 @@ BoundPlanAction BoundPlanActionFor(
 		bool inPlan,
 		const Data::DataExcelSelected &selected,
 		BoundLoadMode mode,
-		bool preview,
 		bool captured,
 		bool sheetChanged) {
 	const auto &dropped = selected.sessionReaddedItems;
@@ -260,7 +278,7 @@ BoundPlanAction BoundPlanActionFor(
 		return BoundPlanAction::TakeOut;
 	} else if (inPlan) {
 		return BoundPlanAction::Keep;
-	} else if (preview && (captured || sheetChanged)) {
+	} else if (mode != BoundLoadMode::Import && (captured || sheetChanged)) {
 		return BoundPlanAction::Hide;
 	}
 	return BoundPlanAction::TakeOut;
@@ -409,6 +427,7 @@ BoundPreview::BoundPreview(LabelDocument source, bool turnsNew)
 	_document.workbook = nullptr;
 	_document.selected = nullptr;
 	_document.stored = json11::Json();
+	_canvasBound = hasBound();
 }
 
 BoundPreview::Bound BoundPreview::bound() const {
@@ -635,14 +654,13 @@ void BoundPreview::startLoad(
 	const auto oldPath = _workbook ? _workbook->path : QString();
 	_load.layout = BoundLoadLayoutFor(
 		mode,
-		true,
 		_captured,
 		_selected.get(),
 		_workbook ? &oldPath : nullptr,
 		*selected,
 		workbook->path);
 	_load.mode = mode;
-	_load.hadItems = hasBound();
+	++_loads;
 	const auto sheetChanged = _selected
 		&& (_selected->selectedSheet != selected->selectedSheet);
 	_workbook = workbook;
@@ -666,7 +684,6 @@ void BoundPreview::startLoad(
 			entry != entries.end(),
 			*selected,
 			mode,
-			true,
 			_captured,
 			sheetChanged);
 		switch (action) {
@@ -708,6 +725,17 @@ void BoundPreview::startLoad(
 	for (const auto layer : gone) {
 		takeOut(layer);
 	}
+	// The canvas makes at the confirm, in one load, every element the
+	// dialog's loads made: only the first of them (a batch) is sized for
+	// its own text, beside the canvas label's bound elements.
+	const auto now = bound();
+	_load.besideBound = _canvasBound
+		&& std::none_of(
+			now.layers.begin(),
+			now.layers.end(),
+			[&](std::size_t layer) {
+				return _layers[layer].madeBy != 0 && !_layers[layer].hidden;
+			});
 	_load.entries = std::move(entries);
 	_load.running = true;
 }
@@ -748,9 +776,9 @@ bool BoundPreview::loadStep() {
 			area,
 			lastBoundTextSize(),
 			entry.text,
-			_load.hadItems && batch.empty());
+			_load.besideBound && batch.empty());
 		_document.layers.push_back(MakeBoundElement(entry, rules));
-		_layers.push_back({ true, false });
+		_layers.push_back({ true, false, _loads });
 		batch.push_back(_document.layers.size() - 1);
 	}
 	if ((mode == Mode::PreviewNew && !_captured) || layout.relayoutAll) {

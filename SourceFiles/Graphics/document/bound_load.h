@@ -6,6 +6,7 @@
 #include "core/graphics_type.h"
 
 #include <QtCore/QFuture>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -54,6 +55,13 @@ struct BoundPlan {
 	const std::shared_ptr<Data::DataExcelSelected> &selected,
 	int rowIndex,
 	bool continuousLabel);
+// Gives `done` the plan of `future` on `context`'s thread once it is ready
+// (one not ready if the future gives none); never once `context` is gone.
+// The watcher is `context`'s and deletes itself after.
+QFutureWatcher<BoundPlan> *WhenBoundPlanReady(
+	QFuture<BoundPlan> future,
+	QObject *context,
+	std::function<void(BoundPlan)> done);
 
 // What a load of the chosen columns is for: a binding confirmed on the
 // canvas, or the Import Data preview of an unbound label (new) or of a
@@ -73,11 +81,10 @@ struct BoundLoadLayout {
 
 // The layout of a load of `selected` from the workbook at `path` over a
 // label bound to `oldSelected` (null unbound) from `oldPath` (null without
-// a workbook). `preview`: the load is the dialog's; `captured`: it shows
-// the canvas label's bound elements.
+// a workbook). `captured`: the dialog's load shows the canvas label's bound
+// elements.
 [[nodiscard]] BoundLoadLayout BoundLoadLayoutFor(
 	BoundLoadMode mode,
-	bool preview,
 	bool captured,
 	const Data::DataExcelSelected *oldSelected,
 	const QString *oldPath,
@@ -109,7 +116,6 @@ enum class BoundPlanAction {
 	bool inPlan,
 	const Data::DataExcelSelected &selected,
 	BoundLoadMode mode,
-	bool preview,
 	bool captured,
 	bool sheetChanged);
 
@@ -205,6 +211,8 @@ private:
 	struct Layer {
 		bool hidden = false;
 		bool source = false;
+		// The load that made it; 0 for the canvas label's own.
+		int madeBy = 0;
 	};
 	// The layer indices of the bound elements, twin halves left out, with
 	// their keys.
@@ -235,7 +243,9 @@ private:
 		std::vector<std::size_t> batch;
 		BoundLoadMode mode = BoundLoadMode::PreviewNew;
 		BoundLoadLayout layout;
-		bool hadItems = false;
+		// The confirm's load will make this one's new elements first
+		// beside the canvas label's bound ones.
+		bool besideBound = false;
 		bool changed = false;
 		bool running = false;
 	};
@@ -244,6 +254,9 @@ private:
 	std::vector<Layer> _layers;
 	Load _load;
 	bool _turnsNew = false;
+	// The canvas label has bound elements of its own.
+	bool _canvasBound = false;
+	int _loads = 0;
 	bool _captured = false;
 	std::shared_ptr<Data::DataExcelDocument> _workbook;
 	std::shared_ptr<Data::DataExcelSelected> _selected;

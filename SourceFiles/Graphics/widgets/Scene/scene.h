@@ -447,7 +447,6 @@ public:
 	// What the worker reads from the workbook for one data row; a plan
 	// that is not ready is never used.
 	using ExcelTextApplyPlan = BoundPlan;
-	using ExcelTextAsyncLayoutMode = BoundLoadMode;
 	using ExcelItemLayoutSnapshot = BoundPosition;
 	// A code kind that an apply changed on bound code elements, for the
 	// property panel's own undo entry.
@@ -549,8 +548,7 @@ public:
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		Fn<void()> done,
-		int rowIndex,
-		ExcelTextAsyncLayoutMode mode);
+		int rowIndex);
 	void processExcelTextItemLoad(int generation);
 	void receiveExcelTextApplyPlan(
 		ExcelTextApplyPlan plan,
@@ -661,10 +659,8 @@ private:
 	int _excelLoadIndex = 0;
 	QList<Item::Excel*> _excelLoadBatch;
 	QList<Item::Excel*> _excelLoadCreated;
-	ExcelTextAsyncLayoutMode _excelLoadMode = ExcelTextAsyncLayoutMode::Import;
 	Fn<void()> _excelLoadDone;
 	bool _excelHadItems = false;
-	bool _excelSheetChanged = false;
 	bool _excelRelayoutAll = false;
 	bool _excelKeepOrder = false;
 	bool _excelNeedsFinalLayout = false;

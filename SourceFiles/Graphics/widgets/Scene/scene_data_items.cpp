@@ -22,7 +22,7 @@ Item::Excel *Scene::addExcel(
 		position,
 		serial,
 		mirror,
-		_previewScene,
+		false,
 		_printScene);
 	if (const auto item = dynamic_cast<Item::Text*>(made.get())) {
 		item->setPixelSize(boundTextPixelSize());
@@ -35,7 +35,7 @@ Item::Excel *Scene::addExcel(
 	}
 	applyInitialItemSizeLimit(result);
 	initRotateByDirection(result);
-	if (_previewScene || _printScene) {
+	if (_printScene) {
 		result->setSelected(false);
 		return result;
 	}

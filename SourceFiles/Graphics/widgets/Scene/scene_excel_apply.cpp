@@ -151,8 +151,7 @@ void Scene::initExcelText(
 		std::move(document),
 		std::move(selected),
 		nullptr,
-		-1,
-		ExcelTextAsyncLayoutMode::Import);
+		-1);
 }
 
 // One apply: what it was given, what the scene held before it, and what it
@@ -223,7 +222,7 @@ void Scene::applyExcelText(
 	for (const auto column : columns) {
 		applyExcelColumn(apply, column);
 	}
-	if (!(apply.emptied && !_previewScene)) {
+	if (!apply.emptied) {
 		releaseUnchosenExcelColumns(apply, columns);
 	}
 	const auto order = LayoutOrderFor(
@@ -311,8 +310,7 @@ void Scene::applyExcelColumn(ExcelApply &apply, int column) {
 	for (const auto item : _excelItems) {
 		const auto excel = dynamic_cast<Item::Excel*>(item);
 		if (excel
-			&& excel->excelColumn() == column
-			&& (!_previewScene || excel->isVisible())) {
+			&& excel->excelColumn() == column) {
 			elements.push_back(excel);
 		}
 	}
@@ -491,7 +489,7 @@ void Scene::recordExcelApply(const ExcelApply &apply) {
 	for (const auto item : apply.added) {
 		addedItems.push_back(item);
 	}
-	const auto record = apply.options.recordUndo && !_previewScene;
+	const auto record = apply.options.recordUndo;
 	if (!record
 		|| !_view
 		|| (apply.removed == addedItems && !apply.headerChanged)) {

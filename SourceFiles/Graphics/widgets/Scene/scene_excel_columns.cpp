@@ -49,8 +49,7 @@ void Scene::removeExcelItemColSelTypes(int column) {
 		const auto excel = dynamic_cast<Item::Excel*>(item);
 		if (excel
 			&& excel->isMatchExcel()
-			&& excel->excelColumn() == column
-			&& (!_previewScene || excel->isVisible())) {
+			&& excel->excelColumn() == column) {
 			remaining.push_back(excel);
 		}
 	}

@@ -45,8 +45,7 @@ std::vector<std::size_t> Scene::orderedExcelLayout(
 	return OrderBoundElements(
 		keys.keys,
 		_excelSelected.get(),
-		(_excelLoadMode == ExcelTextAsyncLayoutMode::PreviewNew)
-			|| _excelRelayoutAll,
+		_excelRelayoutAll,
 		false);
 }
 

@@ -48,14 +48,12 @@ void Scene::initExcelTextAsync(
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		Fn<void()> done,
-		int rowIndex,
-		ExcelTextAsyncLayoutMode mode) {
-	using Mode = ExcelTextAsyncLayoutMode;
+		int rowIndex) {
 	if (rowIndex >= 0) {
 		_excelRowIndex = rowIndex;
 	}
 	auto options = ExcelTextApplyOptions();
-	options.replaceOnFileChange = (mode != Mode::PreviewEdit);
+	options.replaceOnFileChange = true;
 	if (!document
 		|| !selected
 		|| document->path.isEmpty()
@@ -74,22 +72,18 @@ void Scene::initExcelTextAsync(
 		&& _excelItems.isEmpty();
 	// Only a first binding is one undoable step: a load that reworks
 	// bound elements takes some out with no command to bring them back.
-	const auto recordUndo = unbound && !_previewScene;
+	const auto recordUndo = unbound;
 
 	_excelLoadItems.clear();
 	_excelLoadBatch.clear();
 	_excelLoadCreated.clear();
 	_excelLoadIndex = 0;
 	_excelNeedsFinalLayout = false;
-	_excelLoadMode = mode;
 	_excelHadItems = !_excelItems.isEmpty();
-	_excelSheetChanged = _excelSelected
-		&& (_excelSelected->selectedSheet != selected->selectedSheet);
 
 	const auto oldPath = _excelDocument ? _excelDocument->path : QString();
 	const auto layout = BoundLoadLayoutFor(
-		mode,
-		_previewScene,
+		BoundLoadMode::Import,
 		false,
 		_excelSelected.get(),
 		_excelDocument ? &oldPath : nullptr,
@@ -109,15 +103,16 @@ void Scene::initExcelTextAsync(
 	}
 	_excelLoadDone = std::move(done);
 
-	const auto watcher = new QFutureWatcher<ExcelTextApplyPlan>(this);
-	_excelLoadWatchers.push_back(watcher);
-	connect(watcher, &QFutureWatcherBase::finished, this, [=] {
-		auto plan = watcher->future().resultCount()
-			? watcher->future().result()
-			: ExcelTextApplyPlan();
-		_excelLoadWatchers.removeAll(watcher);
-		_excelLoadWatchers.removeAll(nullptr);
-		watcher->deleteLater();
+	const auto ready = [=](ExcelTextApplyPlan plan) {
+		// This one's and those cancelled before are done.
+		_excelLoadWatchers.erase(
+			std::remove_if(
+				_excelLoadWatchers.begin(),
+				_excelLoadWatchers.end(),
+				[](const auto &watcher) {
+					return !watcher || watcher->isFinished();
+				}),
+			_excelLoadWatchers.end());
 		if (generation != _excelLoadGeneration) {
 			return;
 		}
@@ -128,12 +123,15 @@ void Scene::initExcelTextAsync(
 			selected,
 			copy,
 			generation);
-	});
-	watcher->setFuture(BoundPlanFuture(
-		*document,
-		selected,
-		_excelRowIndex,
-		(label().labelType == 1)));
+	};
+	_excelLoadWatchers.push_back(WhenBoundPlanReady(
+		BoundPlanFuture(
+			*document,
+			selected,
+			_excelRowIndex,
+			(label().labelType == 1)),
+		this,
+		ready));
 }
 
 void Scene::receiveExcelTextApplyPlan(
@@ -142,11 +140,9 @@ void Scene::receiveExcelTextApplyPlan(
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		ExcelTextApplyOptions &options,
 		int generation) {
-	using Mode = ExcelTextAsyncLayoutMode;
 	if (!plan.ready) {
 		applyExcelText(document, selected, options, nullptr);
-		_excelRelayoutAll = _excelKeepOrder = _excelSheetChanged = false;
-		_excelLoadMode = Mode::Import;
+		_excelRelayoutAll = _excelKeepOrder = false;
 		if (const auto done = std::exchange(_excelLoadDone, nullptr)) {
 			done();
 		}
@@ -195,17 +191,18 @@ void Scene::receiveExcelTextApplyPlan(
 		key.column = column;
 		key.kind = kind;
 		key.visible = excel->isVisible();
+		// The canvas's load keeps or takes out, another sheet or not;
+		// only a preview hides.
 		const auto action = BoundPlanActionFor(
 			key,
 			entry != entries.end(),
 			*selected,
-			_excelLoadMode,
-			_previewScene,
+			BoundLoadMode::Import,
 			false,
-			_excelSheetChanged);
-		if (action == BoundPlanAction::TakeOut) {
+			false);
+		if (action != BoundPlanAction::Keep) {
 			takeOut(excel);
-		} else if (action == BoundPlanAction::Keep) {
+		} else {
 			excel->show();
 			excel->setMatchExcel(true);
 			const auto twin = excel->getIsMirrorSelected()
@@ -233,10 +230,6 @@ void Scene::receiveExcelTextApplyPlan(
 				changed = true;
 			}
 			entries.erase(entry);
-		} else {
-			excel->setSelected(false);
-			excel->hide();
-			changed = true;
 		}
 	}
 	_excelLoadItems = entries;
@@ -248,7 +241,6 @@ void Scene::receiveExcelTextApplyPlan(
 }
 
 void Scene::processExcelTextItemLoad(int generation) {
-	using Mode = ExcelTextAsyncLayoutMode;
 	if (generation != _excelLoadGeneration) {
 		return;
 	}
@@ -286,7 +278,7 @@ void Scene::processExcelTextItemLoad(int generation) {
 	}
 	const auto last = (_excelLoadIndex == count);
 	if (last || (_excelLoadIndex % kLayoutBatch) == 0) {
-		if (_excelLoadMode == Mode::PreviewNew || _excelRelayoutAll) {
+		if (_excelRelayoutAll) {
 			initExcelTextLayout(_excelLoadBatch, true, false);
 		} else {
 			initExcelTextLayout(_excelLoadBatch, false, _excelKeepOrder);
@@ -305,21 +297,16 @@ void Scene::processExcelTextItemLoad(int generation) {
 }
 
 void Scene::finishExcelTextItemLoad() {
-	using Mode = ExcelTextAsyncLayoutMode;
 	_excelLoadItems.clear();
 	_excelLoadBatch.clear();
 	_excelLoadIndex = 0;
 	if (_excelNeedsFinalLayout) {
-		initExcelTextLayout(
-			{},
-			(_excelLoadMode == Mode::PreviewNew) || _excelRelayoutAll,
-			_excelKeepOrder);
+		initExcelTextLayout({}, _excelRelayoutAll, _excelKeepOrder);
 		_excelNeedsFinalLayout = false;
 	}
 	applyPendingExcelPreviewLayout();
-	_excelLoadMode = Mode::Import;
 	_excelRelayoutAll = _excelKeepOrder = false;
-	_excelHadItems = _excelSheetChanged = false;
+	_excelHadItems = false;
 	if (_excelRecordUndo && _view && !_excelLoadCreated.isEmpty()) {
 		auto added = QList<Item::Command::HeldItem>();
 		for (const auto item : _excelLoadCreated) {

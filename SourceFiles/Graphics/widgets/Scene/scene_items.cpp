@@ -192,9 +192,7 @@ void Scene::removeElem(const QList<QGraphicsItem*> &items) {
 		if (column >= 0) {
 			for (const auto other : _excelItems) {
 				const auto excel = BoundExcel(other);
-				if (excel
-					&& excel->excelColumn() == column
-					&& (!_previewScene || other->isVisible())) {
+				if (excel && excel->excelColumn() == column) {
 					++left;
 				}
 			}

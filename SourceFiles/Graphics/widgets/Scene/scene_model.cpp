@@ -368,11 +368,10 @@ void Scene::cancelExcelTextItemLoad() {
 	_excelLoadIndex = 0;
 	_excelUndoRowIndex = -1;
 	_excelNeedsFinalLayout = _excelRelayoutAll = _excelKeepOrder = false;
-	_excelHadItems = _excelSheetChanged = _excelRecordUndo = false;
+	_excelHadItems = _excelRecordUndo = false;
 	_excelUndoPath = QString();
 	_excelUndoSelected = nullptr;
 	_excelUndoSelection.clear();
-	_excelLoadMode = ExcelTextAsyncLayoutMode::Import;
 	_excelLoadDone = nullptr;
 }
 
