@@ -191,6 +191,8 @@ void PrintPreview::ensurePrintScene() {
 	}
 	auto kinds = std::vector<int>();
 	auto texts = QStringList();
+	// What the canvas shows is decoded already.
+	auto shown = std::shared_ptr<const Graphics::LabelPictures>();
 	auto made = scene->document(
 		scenePage - 1,
 		&texts,
@@ -199,7 +201,8 @@ void PrintPreview::ensurePrintScene() {
 				Graphics::Item::ElementValue(record, "type"),
 				-1));
 			return true;
-		});
+		},
+		&shown);
 	auto document = std::move(*made);
 	// The stock as the canvas shows it now.
 	const auto label = scene->label();
@@ -221,9 +224,7 @@ void PrintPreview::ensurePrintScene() {
 	printPages = std::make_unique<PrintPage>(
 		printDocument,
 		PrintPage::Turned(*printDocument),
-		Graphics::LabelPictures::Read(
-			*printDocument,
-			scene->shownPictures().get()));
+		Graphics::LabelPictures::Read(*printDocument, shown.get()));
 }
 
 PrintedPage PrintPreview::runPage(int page, const PageOptions &options) {

@@ -43,6 +43,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QTransform>
 
 #include <array>
 #include <memory>
@@ -160,51 +161,57 @@ void RefreshHomeLater() {
 	if (width <= 0 || height <= 0) {
 		return QImage();
 	}
-	const auto document = scene->document(scene->excelRowIndex());
-	const auto adaptive = document.adaptiveLength
-		&& (label.labelType == kContinuousLabel);
-	// The renderer's picture keeps the stock's own reading direction; a
-	// turned canvas is drawn by the scene, as it shows it.
-	const auto turned = (labelTemplate.direction()
+	// What the canvas shows is decoded already.
+	auto shown = std::shared_ptr<const Graphics::LabelPictures>();
+	const auto document = scene->document(scene->excelRowIndex(), &shown);
+	// A label turned by its direction or by its page direction is kept
+	// upright in the template lists: the portrait the canvas shows.
+	const auto viewTurned = (labelTemplate.direction()
 		== Graphics::Direction::Turned);
-	// The scene's picture is turned with the canvas's view; the renderer
-	// draws the canvas's area, which the page direction swaps.
-	const auto renderer = !adaptive
-		&& !turned
-		&& Graphics::LabelRenderer::drawsAll(document);
-	if (renderer ? Dialog::PrintPage::Turned(document) : turned) {
+	const auto pageTurned = Dialog::PrintPage::Turned(document);
+	if (viewTurned || pageTurned) {
 		std::swap(width, height);
 	}
-	if (renderer) {
-		// The records as the document writes them, the shown row's cells
-		// in its bound elements.
-		const auto picture = Graphics::LabelRenderer::preview(
-			document,
-			0,
-			QSize(width, height),
-			std::nullopt,
-			Graphics::LabelPictures::Read(
-				document,
-				scene->shownPictures().get()));
-		return (scene->background() && !scene->background()->isNull())
-			? Graphics::LabelRenderer::OverStock(
-				picture,
-				scene->background()->toImage())
-			: picture;
+	const auto background = scene->background();
+	const auto stock = (background && !background->isNull())
+		? background.get()
+		: nullptr;
+	if (!Graphics::LabelRenderer::drawsAll(document)) {
+		// Kinds the renderer does not draw yet are drawn by the scene.
+		auto base = QImage();
+		if (stock) {
+			base = stock->scaled(
+				width,
+				height,
+				Qt::IgnoreAspectRatio,
+				Qt::FastTransformation).toImage();
+		} else {
+			base = QImage(width, height, QImage::Format_RGB32);
+			base.fill(Qt::white);
+		}
+		return scene->toImage(1., true, base, QSize());
 	}
-	// Kinds the renderer does not draw yet are drawn by the scene.
-	auto base = QImage();
-	if (scene->background() && !scene->background()->isNull()) {
-		base = scene->background()->scaled(
-			width,
-			height,
-			Qt::IgnoreAspectRatio,
-			Qt::FastTransformation).toImage();
-	} else {
-		base = QImage(width, height, QImage::Format_RGB32);
-		base.fill(Qt::white);
+	// The renderer draws the canvas's area, which the page direction
+	// swaps; a label turned by its direction alone shows it turned a
+	// quarter with the canvas's view.
+	const auto quarter = viewTurned && !pageTurned;
+	const auto area = quarter ? QSize(height, width) : QSize(width, height);
+	// The records as the document writes them, the shown row's cells in
+	// its bound elements.
+	auto picture = Graphics::LabelRenderer::preview(
+		document,
+		0,
+		area,
+		std::nullopt,
+		Graphics::LabelPictures::Read(document, shown.get()));
+	if (stock) {
+		picture = Graphics::LabelRenderer::OverStock(
+			picture,
+			stock->toImage());
 	}
-	return scene->toImage(1., true, base, QSize());
+	return quarter
+		? picture.transformed(QTransform().rotate(90.))
+		: picture;
 }
 
 // Sets the saver's name as the template's name and the scene's stock's,

@@ -26,6 +26,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
 #include "support/test_integration.h"
+#include "support/scene_drawing.h"
 #include "support/scene_inner.h"
 #include "support/user_info.h"
 #include "ui/widgets/toast.h"
@@ -36,6 +37,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtGui/QTransform>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -784,6 +788,112 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 		Storage::Storage::Impl::readEncryptedFile(linked),
 		Storage::Storage::Impl::readEncryptedFile(
 			labelTemplate()->_impl->localDocumentPath));
+}
+
+// A label turned by its direction keeps the portrait its canvas shows in
+// the template lists: its picture is the canvas's drawing turned a quarter
+// with the view (turned by its page direction as well, the drawing is
+// that portrait already), and a label whose length follows its content is
+// as long as the canvas made it; each within the renderer's known
+// differences from the scene (a turned text a pixel, an adaptive label's
+// texts four), the stock's picture under the whole label.
+TEST_F(SaveTemplateSuite, APictureOfATurnedOrAdaptiveLabelIsWhatTheCanvasShows) {
+	struct Case {
+		const char *name;
+		bool turned = false;
+		bool pageTurned = false;
+		bool adaptive = false;
+		bool stock = false;
+		int distance = 1;
+	};
+	for (const auto &c : {
+			Case{ "turned", true },
+			Case{ "turned_page", true, true },
+			Case{ "adaptive", false, false, true, false, 4 },
+			Case{ "adaptive_turned_stock", true, false, true, true, 4 } }) {
+		SCOPED_TRACE(c.name);
+		auto root = Parse(Document().toStdString()).object_items();
+		auto layers = root["layers"].array_items();
+		const auto text = [](const char *data, int x, int y, int turn) {
+			auto result = Element("text_free.json", x, y);
+			result["data"] = data;
+			result["stringList"] = Json::array{ data };
+			result["width"] = 300;
+			result["isFixedWidth"] = true;
+			result["rotationAngle"] = turn;
+			return result;
+		};
+		// What the canvas adds on a turned label is turned a quarter.
+		layers.push_back(text("SIDE", 120, 100, -90));
+		if (c.adaptive) {
+			layers.push_back(text("LONGER THAN THE LABEL", 330, 20, 0));
+		}
+		root["layers"] = layers;
+		const auto view = open(QByteArray::fromStdString(Json(root).dump()));
+		ASSERT_NE(view, nullptr);
+		if (c.pageTurned) {
+			view->setPageDirectValue(Graphics::Direction::Turned);
+		}
+		if (c.turned) {
+			view->toggleDirection();
+			ASSERT_EQ(labelTemplate()->direction(), Graphics::Direction::Turned);
+		}
+		if (c.adaptive) {
+			auto label = labelTemplate()->label();
+			label.labelType = 1;
+			label.isLockLabel = 0;
+			scene()->setCurrentLabel(label);
+			scene()->setAdaptiveLength(true);
+			view->updateContinuousLabelWidth(false);
+			ASSERT_TRUE(QTest::qWaitFor([&] {
+				return labelTemplate()->label().width > 50.f;
+			}));
+		}
+		// Eight pixels a millimetre, the scene's area: as the scene drew
+		// the picture itself.
+		const auto label = labelTemplate()->label();
+		auto whole = QSize(int(label.width * 8), int(label.height * 8));
+		if (c.pageTurned) {
+			whole.transpose();
+		}
+		auto base = QImage(whole, QImage::Format_ARGB32);
+		base.fill(Qt::white);
+		const auto kept = scene()->background();
+		if (c.stock) {
+			// The stock's own picture: two light halves.
+			auto stock = QImage(50, 30, QImage::Format_ARGB32);
+			stock.fill(QColor(0xCC, 0xE0, 0xFF));
+			for (auto y = 0; y != 30; ++y) {
+				for (auto x = 25; x != 50; ++x) {
+					stock.setPixel(x, y, qRgb(0xFF, 0xF0, 0xB0));
+				}
+			}
+			Tests::SceneInner(*scene()).background()
+				= std::make_shared<QPixmap>(QPixmap::fromImage(stock));
+			base = stock.scaled(
+				whole,
+				Qt::IgnoreAspectRatio,
+				Qt::FastTransformation);
+		}
+		auto expected = Tests::SceneDrawing(*scene(), base);
+		if (c.turned && !c.pageTurned) {
+			expected = expected.transformed(QTransform().rotate(90.));
+		}
+		const auto picture = SaveTemplateImpl::getPreviewImage().convertToFormat(
+			QImage::Format_ARGB32);
+		Tests::SceneInner(*scene()).background() = kept;
+		Tests::SaveArtifact(picture, QString("save_picture_%1").arg(c.name));
+		Tests::SaveArtifact(expected, QString("save_canvas_%1").arg(c.name));
+		// The stock's orientation: a portrait for a turned label.
+		EXPECT_EQ(
+			picture.width() > picture.height(),
+			(label.width > label.height) != c.turned);
+		ASSERT_EQ(picture.size(), expected.size());
+		EXPECT_LE(Tests::InkDistance(picture, expected), c.distance);
+		EXPECT_LE(
+			Tests::PaperDifferences(picture, expected),
+			picture.width() * picture.height() / 100);
+	}
 }
 
 namespace {

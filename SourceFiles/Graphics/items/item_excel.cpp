@@ -426,7 +426,7 @@ void Excel::drawCustomBackground(QPainter *painter) {
 	}
 	const auto content = paintRect();
 	painter->save();
-	painter->setClipRect(content);
+	painter->setClipRect(content, Qt::IntersectClip);
 	if (_matchExcel) {
 		const auto width = qint64(std::ceil(content.width()));
 		const auto height = qint64(std::ceil(content.height()));

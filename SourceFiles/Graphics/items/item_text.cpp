@@ -2584,7 +2584,7 @@ void Text::paint(
 	const auto smooth = !_printMode;
 	painter->setRenderHint(QPainter::Antialiasing, smooth);
 	painter->setRenderHint(QPainter::TextAntialiasing, smooth);
-	painter->setClipRect(pr);
+	painter->setClipRect(pr, Qt::IntersectClip);
 	painter->setBrush(Qt::NoBrush);
 
 	const auto edited = isEdited();

@@ -4,7 +4,6 @@
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/widgets/Scene/scene.h"
-#include "Graphics/widgets/Template/template.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -63,11 +62,7 @@ QImage LabelPicture(
 	if (size.isEmpty()) {
 		return QImage();
 	}
-	const auto turned = scene.labelTemplate()
-		&& (scene.labelTemplate()->direction() == Direction::Turned);
-	if (scene.isAdaptiveLength()
-		|| turned
-		|| !LabelRenderer::drawsAll(document)) {
+	if (!LabelRenderer::drawsAll(document)) {
 		const auto whole = scene.toImage(1., true, QImage(), QSize());
 		return (whole.isNull() || whole.size() == size)
 			? whole

@@ -23,9 +23,9 @@ enum class StockUnder {
 
 // The whole label with its margins, as large as fits in `size`, over the
 // stock's picture: drawn by the label renderer from `document`, which
-// `scene` gave. A turned or adaptive label, which the renderer does not
-// draw as the canvas shows it yet, is the scene's own picture, and so is
-// a label with an element of a kind the renderer does not draw. When
+// `scene` gave, in the scene's own orientation (its page direction; the
+// canvas view's turn is not drawn). A label with an element of a kind the
+// renderer does not draw is the scene's own picture. When
 // `pictures` is given, the pictures it holds are drawn without being
 // read again, and it keeps those of this picture for the next.
 [[nodiscard]] QImage LabelPicture(

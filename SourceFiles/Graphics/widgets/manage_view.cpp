@@ -1,6 +1,7 @@
 #include "Graphics/widgets/manage_view.h"
 
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/label_picture.h"
@@ -250,11 +251,14 @@ void ManageView::saveCurrent() {
 	// The label as the canvas shows it, the shown row's cells in its
 	// bound elements; the margins white, as the scene's image had them.
 	const auto area = scene->sceneBackgroundRect();
+	auto shown = std::shared_ptr<const LabelPictures>();
+	const auto shownLabel = scene->document(scene->excelRowIndex(), &shown);
 	const auto image = LabelPicture(
 		*scene,
-		scene->document(scene->excelRowIndex()),
+		shownLabel,
 		QSize(qRound(area.width()), qRound(area.height())),
-		StockUnder::PrintableArea);
+		StockUnder::PrintableArea,
+		&shown);
 	if (image.isNull() || !image.save(path)) {
 		LOG(("ManageView: the preview %1 was not written.").arg(path));
 	}

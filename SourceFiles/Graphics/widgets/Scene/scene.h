@@ -240,13 +240,19 @@ public:
 	// bound elements write the cells of that row); the scene shows its own
 	// row again before it returns.
 	[[nodiscard]] LabelDocument document(int row);
+	// The same, with what its picture elements show for that row, decoded
+	// already, given to `pictures` from the same pass over the elements.
+	[[nodiscard]] LabelDocument document(
+		int row,
+		std::shared_ptr<const LabelPictures> *pictures);
 	// The same, with the elements' texts added to `texts` in their order
 	// when given; `prepare` sees each element's record before it joins the
 	// document, and a record it refuses ends the writing with nothing.
 	[[nodiscard]] std::optional<LabelDocument> document(
 		int row,
 		QStringList *texts,
-		Fn<bool(json11::Json::object&)> prepare);
+		Fn<bool(json11::Json::object&)> prepare,
+		std::shared_ptr<const LabelPictures> *pictures = nullptr);
 	// The label as the scene shows it now, for a picture of it: the
 	// elements it hides (a data preview's unchosen ones) are left out.
 	[[nodiscard]] LabelDocument shownDocument();
@@ -1062,11 +1068,22 @@ private:
 
 private:
 	void setUp();
+	// toImage() of a document the label renderer draws whole.
+	[[nodiscard]] QImage rendered(
+		const LabelDocument &drawn,
+		const std::shared_ptr<const LabelPictures> &shown,
+		bool preview,
+		QImage image,
+		QSize size);
+	// toImage() drawn by the graphics scene itself: for the kinds the
+	// renderer does not draw, and a print or preview scene's preview.
+	[[nodiscard]] QImage sceneImage(bool preview, QImage image, QSize size);
 	[[nodiscard]] std::optional<LabelDocument> gatherDocument(
 		int row,
 		QStringList *texts,
 		Fn<bool(json11::Json::object&)> prepare,
-		bool shownOnly);
+		bool shownOnly,
+		std::shared_ptr<const LabelPictures> *pictures = nullptr);
 	void applySelectColorName();
 	[[nodiscard]] QRectF templateRect() const;
 	void resizeToTemplate(bool repaint);
@@ -1125,9 +1142,11 @@ private:
 public:
 	// The label's picture for previews (`preview`: the whole label with
 	// its margins, RFID element included) and print pages (the elements
-	// over the whole image, no RFID element). Drawn over a copy of `image`
-	// when given, else on white; `scale` is not used, the scene's own
-	// scale governs. Null when the image would be too large to allocate.
+	// over the whole image, no RFID element): the document of the shown
+	// row drawn by the label renderer at the scene's scale, never the
+	// selection. Drawn over a copy of `image` when given, else on white;
+	// `scale` is not used, the scene's own scale governs. Null when the
+	// image would be too large to allocate.
 	[[nodiscard]] QImage toImage(
 		double scale,
 		bool preview,

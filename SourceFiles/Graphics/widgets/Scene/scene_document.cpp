@@ -88,11 +88,19 @@ LabelDocument Scene::document(int row) {
 	return std::move(*result);
 }
 
+LabelDocument Scene::document(
+		int row,
+		std::shared_ptr<const LabelPictures> *pictures) {
+	auto result = document(row, nullptr, nullptr, pictures);
+	return std::move(*result);
+}
+
 std::optional<LabelDocument> Scene::document(
 		int row,
 		QStringList *texts,
-		Fn<bool(json11::Json::object&)> prepare) {
-	return gatherDocument(row, texts, std::move(prepare), false);
+		Fn<bool(json11::Json::object&)> prepare,
+		std::shared_ptr<const LabelPictures> *pictures) {
+	return gatherDocument(row, texts, std::move(prepare), false, pictures);
 }
 
 LabelDocument Scene::shownDocument() {
@@ -121,7 +129,8 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		int row,
 		QStringList *texts,
 		Fn<bool(json11::Json::object&)> prepare,
-		bool shownOnly) {
+		bool shownOnly,
+		std::shared_ptr<const LabelPictures> *pictures) {
 	// A picture of the label shows what the canvas shows, preview and all.
 	auto previews = std::optional<FamilyPreviewsTakenBack>();
 	if (!shownOnly) {
@@ -142,6 +151,9 @@ std::optional<LabelDocument> Scene::gatherDocument(
 	result.direction = _labelTemplate->_impl->_direction;
 	result.pageDirect = _labelTemplate->_pageDirect;
 	result.adaptiveLength = _adaptiveContinuousLabel;
+	auto known = std::vector<std::pair<
+		Item::ElementObject,
+		Item::ShownPicture>>();
 	for (const auto item : itemList(false)) {
 		const auto element = dynamic_cast<Item::Base*>(item);
 		if (!element || (shownOnly && !element->isVisible())) {
@@ -151,6 +163,13 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		if (prepare && !prepare(record)) {
 			restoreRow();
 			return std::nullopt;
+		}
+		if (pictures) {
+			if (const auto image = dynamic_cast<Item::Image*>(element)) {
+				if (auto shown = image->shownPicture()) {
+					known.emplace_back(record, std::move(*shown));
+				}
+			}
 		}
 		result.layers.push_back(std::move(record));
 		if (texts) {
@@ -170,6 +189,9 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		result.boundElements = !_excelItems.isEmpty();
 	}
 	result.stored = _storedDocument;
+	if (pictures) {
+		*pictures = LabelPictures::Known(std::move(known));
+	}
 	restoreRow();
 	return result;
 }

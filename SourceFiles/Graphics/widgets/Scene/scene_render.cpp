@@ -8,11 +8,14 @@
 #include "Graphics/widgets/Template/template.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
+#include "styles/style_Graphics.h"
 #include "ui/image/image_prepare.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -80,6 +83,106 @@ QImage Scene::toImage(
 		QImage image,
 		QSize size) {
 	Q_UNUSED(scale);
+	// The renderer's preview reads the records at the canvas' own scale:
+	// a print scene's are at the printer's, and a preview scene lays its
+	// own background, so their previews stay the scene's drawing.
+	const auto editing = !_printScene && !_previewScene;
+	if (editing || !preview) {
+		auto shown = std::shared_ptr<const LabelPictures>();
+		const auto drawn = document(_excelRowIndex, &shown);
+		if (LabelRenderer::drawsAll(drawn)) {
+			return rendered(drawn, shown, preview, std::move(image), size);
+		}
+	}
+	return sceneImage(preview, std::move(image), size);
+}
+
+QImage Scene::rendered(
+		const LabelDocument &drawn,
+		const std::shared_ptr<const LabelPictures> &shown,
+		bool preview,
+		QImage image,
+		QSize size) {
+	const auto background = sceneBackgroundRect();
+	const auto wanted = !image.isNull()
+		? image.size()
+		: preview
+		? QSize(qRound(background.width()), qRound(background.height()))
+		: size;
+	if (!Allocatable(wanted)) {
+		LOG(("Render Error: label image of %1x%2 refused."
+			).arg(wanted.width()
+			).arg(wanted.height()));
+		return QImage();
+	}
+	// Pictures already read are kept (a print scene's from page to page,
+	// the canvas's as its items show them); a new one is read here.
+	const auto pictures = LabelPictures::Read(
+		drawn,
+		(_printScene ? _pagePictures : shown).get());
+	if (_printScene) {
+		_pagePictures = pictures;
+	}
+	auto picture = QImage();
+	if (preview) {
+		picture = LabelRenderer::preview(
+			drawn,
+			0,
+			wanted,
+			std::nullopt,
+			pictures);
+	} else {
+		auto options = LabelRenderer::PageOptions();
+		options.dpi = int(std::lround(_scale * Core::kDotsPerInch));
+		options.size = wanted;
+		options.recordScale = _scale;
+		options.pictures = pictures;
+		picture = LabelRenderer::page(drawn, 0, options);
+	}
+	if (picture.isNull()) {
+		return QImage();
+	} else if (image.isNull()) {
+		image = QImage(wanted, QImage::Format_ARGB32);
+		image.fill(Qt::white);
+	}
+	// Under the elements' area lies what the scene's background paints:
+	// the stock's picture on the canvas, white on a print page, and
+	// nothing on a preview scene unless it shows the stock.
+	const auto target = preview
+		? QRectF(previewTargetRect())
+		: QRectF(image.rect());
+	auto p = QPainter(&image);
+	if (!_previewScene || _forceBackground) {
+		if (_background && !_printScene) {
+			// The whole label's picture, placed as the area's render
+			// places the scene: the part under the area shows.
+			const auto area = sceneRect();
+			const auto k = std::min(
+				target.width() / area.width(),
+				target.height() / area.height());
+			const auto place = QTransform()
+				.translate(target.center().x(), target.center().y())
+				.scale(k, k)
+				.translate(-area.center().x(), -area.center().y());
+			p.save();
+			p.setClipRect(target);
+			p.drawPixmap(
+				place.mapRect(background),
+				*_background,
+				QRectF(_background->rect()));
+			p.restore();
+		} else {
+			p.fillRect(target, st::scene.bg->brush);
+		}
+	}
+	// Black ink on white: the white lets what lies under it show.
+	p.setCompositionMode(QPainter::CompositionMode_Multiply);
+	p.drawImage(QPoint(), picture);
+	p.end();
+	return image;
+}
+
+QImage Scene::sceneImage(bool preview, QImage image, QSize size) {
 	const auto background = sceneBackgroundRect();
 	if (image.isNull()) {
 		const auto wanted = preview
@@ -172,7 +275,7 @@ bool Scene::renderPage(QImage &canvas, QSize size) {
 	}
 	canvas.fill(Qt::white);
 	// Moved in and back: a second reference would make the painter copy it.
-	canvas = toImage(1., false, std::move(canvas), size);
+	canvas = sceneImage(false, std::move(canvas), size);
 	return !canvas.isNull();
 }
 
