@@ -2,9 +2,13 @@
 // list of 1,000 templates from the label-stock task's cache: the build to
 // the first paint; a scroll from top to bottom in wheel steps, each
 // painted; a re-flow of 200 cards to a new column count; a 200-card
-// industry list rebuilt to the first paint; one preview tick. The scroll
-// reports its longest step (longest_step_ms) beside the mean.
+// industry list rebuilt to the first paint; one preview tick; the 200
+// industry previews finishing their downloads at once, to the last card
+// showing its picture, with the longest the main thread went without a
+// turn (longest_turn_ms). The scroll reports its longest step
+// (longest_step_ms) beside the mean.
 #include "Data/data_login.h"
+#include "Database/global.h"
 #include "Dialog/label_list_task.h"
 #include "MainWindow/home/grid_view.h"
 #include "MainWindow/home/right_view.h"
@@ -12,11 +16,16 @@
 #include "MainWindow/main_widget.h"
 #include "base/json.h"
 #include "application/application.h"
+#include "core/core_settings.h"
 #include "support/bench_program.h"
+#include "support/bench_stall.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QMetaObject>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
@@ -34,13 +43,23 @@ using GridView = RightView::GridView;
 constexpr auto kCloudCards = 1000;
 constexpr auto kSceneCards = 200;
 
-[[nodiscard]] QString Rows(int count, const char *prefix) {
+constexpr auto kPreviewHost = "https://files.tavrio.test/t/";
+
+// With `previews`, every row names a preview of its own, `previews<i>.png`.
+[[nodiscard]] QString Rows(
+		int count,
+		const char *prefix,
+		const char *previews = nullptr) {
 	auto rows = json11::Json::array();
 	for (auto i = 0; i != count; ++i) {
 		const auto day = 1 + (i % 28);
 		const auto hour = (i / 28) % 24;
 		const auto minute = (i / (28 * 24)) % 60;
 		rows.push_back(json11::Json::object{
+			{ "imageUrl", previews
+				? (kPreviewHost + std::string(previews)
+					+ std::to_string(i) + ".png")
+				: std::string() },
 			{ "id", i + 1 },
 			{ "templateId", i + 1 },
 			{ "templateName", prefix + std::to_string(i) },
@@ -200,6 +219,72 @@ BENCHMARK(OnePreviewTick)
 	->Unit(benchmark::kMillisecond)
 	->UseRealTime()
 	->Iterations(100);
+
+// Copies of a saved-size preview where the cards look for them, as the
+// download worker leaves them.
+void WriteBurstPreviews(int count) {
+	const auto folder = Global::settings().userFolder.current();
+	auto image = QImage(600, 360, QImage::Format_RGB32);
+	image.fill(Qt::white);
+	auto p = QPainter(&image);
+	for (auto j = 0; j != 200; ++j) {
+		p.setPen(QColor::fromHsv((j * 11) % 360, 160, 180));
+		p.drawLine((j * 37) % 600, (j * 53) % 360, (j * 71) % 600, 180);
+	}
+	p.end();
+	const auto first = folder + "burst0.png";
+	image.save(first, "PNG");
+	for (auto i = 1; i != count; ++i) {
+		QFile::copy(first, folder + QString("burst%1.png").arg(i));
+	}
+}
+
+void DownloadedPreviewBurst(benchmark::State &state) {
+	const auto task = std::dynamic_pointer_cast<Dialog::LabelListTask>(
+		Data::Login::installedListTask());
+	WriteBurstPreviews(kSceneCards);
+	{
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->sceneTemplateText = Rows(kSceneCards, "scene", "burst");
+	}
+	Right().setViewType(RightView::kIndustry, false);
+	const auto rebuild = [&] {
+		Load(RightView::kIndustry);
+		Grid().previewTimer()->stop();
+		Settle();
+	};
+	const auto shown = [&] {
+		const auto items = Grid().items();
+		return std::all_of(items.begin(), items.end(), [](auto item) {
+			return !item->previewPath().isEmpty();
+		});
+	};
+	auto longest = qint64();
+	for (auto _ : state) {
+		state.PauseTiming();
+		rebuild();
+		state.ResumeTiming();
+		auto stalls = Bench::StallMeter();
+		stalls.start();
+		for (auto i = 0; i != kSceneCards; ++i) {
+			task->downloadEvents.fire({ 2, i, 0, QString("burst%1.png").arg(i) });
+		}
+		while (!shown()) {
+			QCoreApplication::processEvents();
+		}
+		longest = std::max(longest, stalls.stop());
+	}
+	state.counters["cards"] = Grid().cardCount();
+	state.counters["longest_turn_ms"] = double(longest);
+	{
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->sceneTemplateText = Rows(kSceneCards, "scene");
+	}
+}
+BENCHMARK(DownloadedPreviewBurst)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->Iterations(3);
 
 } // namespace
 

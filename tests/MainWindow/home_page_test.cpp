@@ -47,6 +47,7 @@
 #include "rpl/with_next.h"
 #include "ui/widgets/buttons.h"
 #include "base/json.h"
+#include "crl/crl_on_main.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -1402,6 +1403,54 @@ TEST_F(HomePageSuite, NoticesRenameCardsAndLoadPreviews) {
 	ASSERT_TRUE(SpinUntil([&] {
 		return topDialog<Dialog::RenameLabel>() == nullptr;
 	}));
+}
+
+TEST_F(HomePageSuite, DownloadedPreviewsReachTheirCardsOneATurn) {
+	auto waits = ScopedWaits(10);
+	showCards(5);
+	ASSERT_TRUE(SpinUntil([&] { return !grid().previewTimer()->isActive(); }));
+	const auto loads = [&] {
+		auto result = 0;
+		for (const auto item : grid().items()) {
+			result += item->previewLoads();
+		}
+		return result;
+	};
+	ASSERT_EQ(loads(), 5);
+
+	// A burst of finished downloads, one card's told twice: the turn that
+	// takes them reads none, and each later turn reads one card at most.
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	for (const auto index : { 0, 1, 2, 3, 4, 1 }) {
+		task->downloadEvents.fire({ 2, index, 0, "shelf.png" });
+	}
+	crl::details::drain_main_queue();
+	EXPECT_EQ(loads(), 5);
+	auto previous = loads();
+	for (auto turn = 0; turn != 200 && loads() < 10; ++turn) {
+		QCoreApplication::processEvents();
+		EXPECT_LE(loads() - previous, 1) << "turn " << turn;
+		previous = loads();
+	}
+	ASSERT_TRUE(SpinUntil([&] { return loads() == 10; }));
+	QTest::qWait(30);
+	for (const auto item : grid().items()) {
+		EXPECT_EQ(item->previewLoads(), 2) << CardName(item).toStdString();
+	}
+
+	// A new list drops the reads its old cards waited for.
+	for (const auto index : { 0, 1, 2 }) {
+		task->downloadEvents.fire({ 2, index, 0, "shelf.png" });
+	}
+	crl::details::drain_main_queue();
+	grid().initData(RightView::kRecent, QString(), GridView::NoFilter());
+	ASSERT_EQ(grid().cardCount(), 5);
+	ASSERT_TRUE(SpinUntil([&] { return !grid().previewTimer()->isActive(); }));
+	QTest::qWait(30);
+	for (const auto item : grid().items()) {
+		EXPECT_EQ(item->previewLoads(), 1) << CardName(item).toStdString();
+	}
 }
 
 TEST_F(HomePageSuite, CategoriesSelectOnceAndRecordTheirPress) {

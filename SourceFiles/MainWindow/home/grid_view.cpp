@@ -132,6 +132,8 @@ HomePage::RightView::GridView::GridView(QWidget *parent)
 
 	_previewTimer.setSingleShot(true);
 	connect(&_previewTimer, &QTimer::timeout, this, [=] { previewTick(); });
+	_arrivalTimer.setSingleShot(true);
+	connect(&_arrivalTimer, &QTimer::timeout, this, [=] { arrivalTick(); });
 	connect(
 		_scroll->verticalScrollBar(),
 		&QScrollBar::valueChanged,
@@ -184,11 +186,7 @@ void HomePage::RightView::GridView::subscribe() {
 				return;
 			}
 			crl::post_main(this, [=, index = card] {
-				for (const auto item : _items) {
-					if (item->index() == index) {
-						item->loadBg();
-					}
-				}
+				previewArrived(index);
 			});
 		}, lifetime());
 		task->listRefreshes(
@@ -593,6 +591,9 @@ std::pair<int, int> HomePage::RightView::GridView::cellOf(
 
 void HomePage::RightView::GridView::clearItems() {
 	_itemsLifetime.destroy();
+	// The next cards read their previews in their own pass.
+	_arrivedPreviews.clear();
+	_arrivalTimer.stop();
 	// Its card goes now: nothing may run on it.
 	if (_menu) {
 		_menu->hide();
@@ -703,6 +704,37 @@ void HomePage::RightView::GridView::previewTick() {
 		if (serverKind(_kind)) {
 			stopServerProgress();
 		}
+	}
+}
+
+// Downloads finish faster than their pictures are read and scaled here,
+// and every finish waiting is run in one turn: the reads wait in a queue
+// and go one a turn instead, so a burst never holds the window.
+void HomePage::RightView::GridView::previewArrived(int index) {
+	if (std::find(
+			_arrivedPreviews.begin(),
+			_arrivedPreviews.end(),
+			index) == _arrivedPreviews.end()) {
+		_arrivedPreviews.push_back(index);
+	}
+	if (!_arrivalTimer.isActive()) {
+		_arrivalTimer.start(0);
+	}
+}
+
+void HomePage::RightView::GridView::arrivalTick() {
+	if (_arrivedPreviews.empty()) {
+		return;
+	}
+	const auto index = _arrivedPreviews.front();
+	_arrivedPreviews.pop_front();
+	for (const auto item : _items) {
+		if (item->index() == index) {
+			item->loadBg();
+		}
+	}
+	if (!_arrivedPreviews.empty()) {
+		_arrivalTimer.start(0);
 	}
 }
 

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+#include <deque>
 #include <tuple>
 #include <vector>
 
@@ -171,6 +172,8 @@ private:
 	void placeShadow();
 	void buildItems(const Data::Login::TemplateList &list);
 	void previewTick();
+	void previewArrived(int index);
+	void arrivalTick();
 	void generalNotification(int code, int first, int second, QString text);
 	void stopServerProgress();
 	void startProgress();
@@ -196,6 +199,9 @@ private:
 	rpl::lifetime _itemsLifetime;
 	QTimer _previewTimer;
 	int _previewIndex = 0;
+	// Cards whose downloaded preview waits to be read, one a turn.
+	std::deque<int> _arrivedPreviews;
+	QTimer _arrivalTimer;
 	int _kind = 0;
 	int _requestedKind = -1;
 	int _itemWidth = 306;
