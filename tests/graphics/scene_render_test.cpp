@@ -397,6 +397,8 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 		auto canvas = QImage();
 		ASSERT_TRUE(scene->renderPage(canvas, size)) << dpi;
 		EXPECT_EQ(canvas, golden) << dpi;
+		// The scene's own drawing, which the renderer stands in for.
+		EXPECT_EQ(scene->sceneImage(false, QImage(), size), golden) << dpi;
 		// The codes on the page still read: right half, top and bottom.
 		const auto half = page.width() / 2;
 		const auto bars = Tests::ReadCode(page.copy(
@@ -469,7 +471,7 @@ TEST_F(SceneRenderTest, PrintPagesOfTextsAndTablesEqualTheScenesOwnRendering) {
 				true);
 			ASSERT_EQ(scene->itemList(false).size(), c.layers.size())
 				<< c.name;
-			const auto own = scene->toImage(1., false, QImage(), size);
+			const auto own = scene->sceneImage(false, QImage(), size);
 			auto page = QImage();
 			ASSERT_TRUE(scene->renderPage(page, size)) << c.name;
 			const auto name = QString("scene_text_kinds_%1_%2"
@@ -538,7 +540,7 @@ TEST_F(SceneRenderTest, PicturesStickersAndRfidPrintFromTheRecordsAsTheSceneDraw
 		const auto size = QSize(
 			int(std::lround(50. * dpi / 25.4)),
 			int(std::lround(30. * dpi / 25.4)));
-		const auto page = scene->toImage(1., false, QImage(), size);
+		const auto page = scene->sceneImage(false, QImage(), size);
 		Tests::SaveArtifact(page, QString("scene_render_pictures_%1").arg(dpi));
 		EXPECT_FALSE(AllOf(page, qRgb(255, 255, 255))) << dpi;
 		// Twice: the second page takes the pictures the first one read.
