@@ -664,6 +664,28 @@ TEST_F(ScenePreviewFetchTest, ACachedPictureShowsWithoutNetworkAndTurnsWithThePa
 	EXPECT_TRUE(_server.requests().empty());
 }
 
+// Every open label of one stock shows one decoded picture of it (a stock
+// switch of all tabs decodes it once); a picture written anew is read anew.
+TEST_F(ScenePreviewFetchTest, LabelsOfOneStockShareItsDecodedPicture) {
+	write(cached("shared.png"), Png(QSize(40, 20), Qt::red, Qt::blue));
+	auto first = MakeScene(stock("/p/shared.png"), Kind::Editing);
+	auto second = MakeScene(stock("/p/shared.png"), Kind::Editing);
+	ASSERT_NE(first->background(), nullptr);
+	EXPECT_EQ(second->background(), first->background());
+	auto turned = stock("/p/shared.png");
+	turned.pageDirect = 1;
+	auto third = MakeScene(turned, Kind::Editing);
+	ASSERT_NE(third->background(), nullptr);
+	EXPECT_EQ(third->background()->size(), QSize(20, 40));
+
+	write(cached("shared.png"), Png(QSize(60, 30), Qt::blue, Qt::red));
+	auto fourth = MakeScene(stock("/p/shared.png"), Kind::Editing);
+	ASSERT_NE(fourth->background(), nullptr);
+	EXPECT_EQ(fourth->background()->size(), QSize(60, 30));
+	EXPECT_EQ(first->background()->size(), QSize(40, 20));
+	EXPECT_TRUE(_server.requests().empty());
+}
+
 TEST_F(ScenePreviewFetchTest, AMissingEmptyOrBrokenCacheIsFetchedAndStored) {
 	const auto picture = Png(QSize(40, 20), Qt::red, Qt::blue);
 	_server.route("/p/stock.png", Tests::FakeResponse::Ok(picture));
