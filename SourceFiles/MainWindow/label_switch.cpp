@@ -13,6 +13,7 @@
 #include "core/core_settings.h"
 #include "core/editor_kind.h"
 #include "core/graphics_type.h"
+#include "crl/crl_time.h"
 #include "crl/crl_wait.h"
 
 #include <QtCore/QTimer>
@@ -26,6 +27,7 @@ namespace {
 constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kContinuousLabelType = 1;
 constexpr auto kCleanUpDelay = crl::time(100);
+constexpr auto kSwitchTurnBudget = crl::time(12);
 
 // Takes a twin out of its scene and frees it, its source's link first.
 void DeleteTwin(Graphics::Scene *scene, Graphics::Item::Base *twin) {
@@ -99,11 +101,9 @@ void MainWidget::switchLabel(const Core::Label &label, bool all) {
 			applyLabel(current, label);
 		}
 		if (!_pendingLabelViews.empty()) {
-			// The chain of a switch still on its way goes on with this one.
-			const auto running = (_pendingLabel != nullptr);
 			_pendingLabel = std::make_unique<Core::Label>(label);
-			if (!running) {
-				QTimer::singleShot(1, this, [=] { applyPendingLabel(); });
+			if (!_pendingLabelTimer.isActive()) {
+				_pendingLabelTimer.start(0);
 			}
 		}
 	} else {
@@ -129,6 +129,8 @@ void MainWidget::switchLabel(const Core::Label &label, bool all) {
 }
 
 void MainWidget::applyPendingLabel() {
+	// As many tabs a turn as fit in a frame's time, one at the least.
+	const auto started = crl::now();
 	while (!_pendingLabelViews.empty() && _pendingLabel) {
 		const auto view = _pendingLabelViews.front();
 		_pendingLabelViews.erase(_pendingLabelViews.begin());
@@ -136,15 +138,15 @@ void MainWidget::applyPendingLabel() {
 			continue;
 		}
 		applyLabel(view, *_pendingLabel);
-		break;
+		if (crl::now() - started >= kSwitchTurnBudget) {
+			break;
+		}
 	}
 	if (_pendingLabelViews.empty()) {
 		_pendingLabel = nullptr;
 		return;
 	}
-	// A timer of 1 ms, not a posted call: the posted calls of one pass
-	// all run in one turn.
-	QTimer::singleShot(1, this, [=] { applyPendingLabel(); });
+	_pendingLabelTimer.start(0);
 }
 
 void MainWidget::applyLabel(Graphics::View *view, Core::Label label) {

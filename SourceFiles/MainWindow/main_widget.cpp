@@ -110,6 +110,10 @@ MainWidget::MainWidget(
 	_tabBar = new TabBar::TabBar(this);
 	_tabWidget = new Graphics::TabWidget(this, _tabBar);
 	_homePage = new Graphics::HomePage(this);
+	_pendingLabelTimer.setSingleShot(true);
+	connect(&_pendingLabelTimer, &QTimer::timeout, this, [=] {
+		applyPendingLabel();
+	});
 	ToolBar::DeviceView::openChanges(
 	) | rpl::with_next([=](bool open) {
 		setDeviceListOpen(open);

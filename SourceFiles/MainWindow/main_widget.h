@@ -9,6 +9,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <functional>
 #include <map>
@@ -419,6 +420,9 @@ private:
 	// takes the stock at once, the others one a turn.
 	std::vector<QPointer<Graphics::View>> _pendingLabelViews;
 	std::unique_ptr<Core::Label> _pendingLabel;
+	// A zero timer, not a posted call: the posted calls of one pass all
+	// run in one turn.
+	QTimer _pendingLabelTimer;
 	bool _exitSaveWaiting = false;
 	bool _restartPending = false;
 	bool _homePageShown = false;
