@@ -178,16 +178,9 @@ HomePage::RightView::GridView::~GridView() {
 
 void HomePage::RightView::GridView::subscribe() {
 	if (const auto task = Data::Login::installedListTask()) {
-		// The worker thread reports; the cards are touched on ours.
-		task->previewDownloads(
-		) | rpl::with_next([=](const auto &notice) {
-			const auto &[kind, card, status, name] = notice;
-			if (kind != kPreviewDone || status != 0) {
-				return;
-			}
-			crl::post_main(this, [=, index = card] {
-				previewArrived(index);
-			});
+		Data::Login::OnPreviewDownloaded(*task, this, kPreviewDone, [=](
+				int index) {
+			previewArrived(index);
 		}, lifetime());
 		task->listRefreshes(
 		) | rpl::with_next([=](int event) {
