@@ -81,6 +81,13 @@ int HomePage::RightView::GridView::Scaled(int value) {
 	return std::max(int(result), 1);
 }
 
+QSize HomePage::RightView::GridView::LargestCard() {
+	const auto width = Scaled(kUnit);
+	return QSize(
+		width,
+		int(double(width) / kCardRatioWidth * kCardRatioHeight));
+}
+
 HomePage::RightView::GridView::GridView(QWidget *parent)
 : RpWidget(parent)
 , _parent(parent)
