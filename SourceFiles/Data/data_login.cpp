@@ -8,6 +8,8 @@
 #include "crl/crl_guards.h"
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
+#include "rpl/filter.h"
+#include "rpl/with_next.h"
 #include "server_settings.h"
 
 #include <QtCore/QCoreApplication>
@@ -135,6 +137,23 @@ std::once_flag dataLoginFlag;
 
 std::shared_ptr<Login::ListTask> Login::installedListTask() {
 	return InstalledListTask();
+}
+
+void Login::OnPreviewDownloaded(
+		ListTask &task,
+		QObject *guard,
+		int kind,
+		Fn<void(int id)> done,
+		rpl::lifetime &lifetime) {
+	task.previewDownloads(
+	) | rpl::filter([=](const std::tuple<int, int, int, QString> &notice) {
+		return (std::get<0>(notice) == kind) && (std::get<2>(notice) == 0);
+	}) | rpl::with_next([=](
+			const std::tuple<int, int, int, QString> &notice) {
+		crl::post_main(guard, [=, id = std::get<1>(notice)] {
+			done(id);
+		});
+	}, lifetime);
 }
 
 void Login::SetListTask(Fn<std::shared_ptr<ListTask>()> provider) {

@@ -8,6 +8,7 @@
 #include "rpl/producer.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
@@ -136,6 +137,15 @@ public:
 	static void SetListTask(Fn<std::shared_ptr<ListTask>()> provider);
 	// The installed task, null when there is none.
 	[[nodiscard]] static std::shared_ptr<ListTask> installedListTask();
+	// Tells `done` the id of each preview of `kind` that `task` downloaded
+	// well: the task reports on its worker, `done` runs on the main
+	// thread while `guard` lives.
+	static void OnPreviewDownloaded(
+		ListTask &task,
+		QObject *guard,
+		int kind,
+		Fn<void(int id)> done,
+		rpl::lifetime &lifetime);
 
 	// The process's own task, which the label-list task of the dialogs
 	// registers as the program starts wherever it is linked in: the

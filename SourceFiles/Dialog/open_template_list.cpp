@@ -270,6 +270,14 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 		}
 	});
 
+	// The cards queue their missing previews on this task.
+	Login::OnPreviewDownloaded(
+		*LabelListTask::getInstance(),
+		this,
+		LabelListTask::kTemplatePreview,
+		[=](int index) { downloaded(index); },
+		_lifetime);
+
 	connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [=](
 			int value) {
 		if (const auto shadow = _dialog->headerShadow()) {
@@ -421,6 +429,25 @@ void OpenTemplate::DataWidget::buildCards() {
 		// is sent all run in that one turn.
 		_buildTimer.start();
 	}
+}
+
+// A card's preview is on disk now: it is decoded aside like the others.
+// The index may be a card of a list shown before, whose record has no
+// such file, or one showing its picture already.
+void OpenTemplate::DataWidget::downloaded(int index) {
+	if (index < 0 || index >= int(_cards.size())
+		|| !_cards[index]->previewPath().isEmpty()) {
+		return;
+	}
+	const auto path = PreviewSource(_records[index]);
+	if (path.isEmpty()) {
+		return;
+	}
+	auto &waiting = _waiting[path];
+	if (std::find(waiting.begin(), waiting.end(), index) == waiting.end()) {
+		waiting.push_back(index);
+	}
+	decodeLater(path, QSize(px(kPreviewWidth), px(kPreviewHeight)));
 }
 
 void OpenTemplate::DataWidget::decodeLater(const QString &path, QSize box) {

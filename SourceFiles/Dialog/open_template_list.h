@@ -83,6 +83,7 @@ private:
 	void buildCards();
 	void clearCards();
 	void dropSpareCards();
+	void downloaded(int index);
 	void decodeLater(const QString &path, QSize box);
 	void decoded(CachedPreview preview);
 	void showDecoded();

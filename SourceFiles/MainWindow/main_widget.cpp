@@ -885,6 +885,13 @@ void MainWidget::applyLabelEdit(const Core::Label &label) {
 	};
 	const auto resized = differs(label.width, current.width)
 		|| differs(label.height, current.height);
+	// Leaving a size field reports the label even when nothing was typed:
+	// a label saved just now stays saved then.
+	const auto changed = resized
+		|| (label.direction != current.direction)
+		|| (label.labelId != current.labelId)
+		|| (label.labelType != current.labelType)
+		|| (label.isLockLabel != current.isLockLabel);
 	// Binding the label gives the template the exact size: the
 	// template's whole millimetres are written after it.
 	scene->setCurrentLabel(label);
@@ -892,7 +899,7 @@ void MainWidget::applyLabelEdit(const Core::Label &label) {
 		scene->labelTemplate()->resize(
 			QSizeF(std::lround(label.width), std::lround(label.height)));
 	}
-	if (!scene->itemList(false).isEmpty()) {
+	if (changed && !scene->itemList(false).isEmpty()) {
 		view->setSaved(false);
 	}
 	Global::insertOrReplaceLabel(label);

@@ -5,19 +5,22 @@
 // industry list rebuilt to the first paint; one preview tick; the 200
 // industry previews finishing their downloads at once, to the last card
 // showing its picture, with the longest the main thread went without a
-// turn (longest_turn_ms). The scroll reports its longest step
+// turn (longest_turn_ms), what the cards keep of their pictures
+// (pictures_MiB) and the resident memory after it (resident_MiB). The scroll reports its longest step
 // (longest_step_ms) beside the mean.
 #include "Data/data_login.h"
 #include "Database/global.h"
 #include "Dialog/label_list_task.h"
 #include "MainWindow/home/grid_view.h"
 #include "MainWindow/home/right_view.h"
+#include "MainWindow/home/template_item.h"
 #include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "base/json.h"
 #include "application/application.h"
 #include "core/core_settings.h"
 #include "support/bench_program.h"
+#include "support/bench_resident.h"
 #include "support/bench_stall.h"
 
 #include <QtCore/QElapsedTimer>
@@ -28,6 +31,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -276,6 +280,14 @@ void DownloadedPreviewBurst(benchmark::State &state) {
 	}
 	state.counters["cards"] = Grid().cardCount();
 	state.counters["longest_turn_ms"] = double(longest);
+	auto pictures = qint64();
+	for (const auto item : Grid().items()) {
+		pictures += item->keptPicture().sizeInBytes();
+		const auto shown = item->previewLabel()->pixmap(Qt::ReturnByValue);
+		pictures += qint64(shown.width()) * shown.height() * shown.depth() / 8;
+	}
+	state.counters["pictures_MiB"] = double(pictures) / (1024. * 1024.);
+	state.counters["resident_MiB"] = Bench::ResidentMegabytes();
 	{
 		const auto lock = std::lock_guard(task->listTextMutex);
 		task->sceneTemplateText = Rows(kSceneCards, "scene");

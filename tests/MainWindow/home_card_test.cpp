@@ -39,6 +39,7 @@
 #include "support/storage_client.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/progress_widget.h"
@@ -730,6 +731,53 @@ TEST_F(HomeCardSuite, CloudPreviewsComeFromTheirCopyOrTheQueue) {
 	late->resetSize(300, 220);
 	late->resetSize(316, 233);
 	EXPECT_EQ(late->pictureReads(), reads);
+}
+
+// A card keeps its picture no larger than the largest box it shows it in
+// and in 8-bit pixels, however large the file: a 16-bit preview decodes to
+// eight bytes a pixel. Resizes scale again from what it kept.
+TEST_F(HomeCardSuite, ACardKeepsItsPictureAtTheLargestBoxItShows) {
+	const auto path = _dir.path() + "/large.png";
+	auto picture = QImage(1800, 1080, QImage::Format_RGBA64);
+	picture.fill(QColor(0x20, 0x80, 0x40));
+	ASSERT_TRUE(picture.save(path, "PNG"));
+	const auto small = _dir.path() + "/small.png";
+	ASSERT_TRUE(QImage(20, 10, QImage::Format_RGB32).save(small, "PNG"));
+
+	const auto largest = GridView::LargestCard();
+	const auto box = QSize(largest.width() - 50, largest.height() - 93)
+		* style::DevicePixelRatio();
+	auto record = Record();
+	record.image = path.toStdString();
+	const auto card = makeCard(record);
+	card->loadBg();
+	ASSERT_EQ(card->previewPath(), path);
+	const auto &kept = card->keptPicture();
+	EXPECT_EQ(kept.size(), box);
+	EXPECT_EQ(kept.depth(), 32);
+	EXPECT_LE(kept.sizeInBytes(), qsizetype(box.width()) * box.height() * 4);
+
+	// Smaller and back to the largest: no read, and the label's picture
+	// follows the box.
+	const auto reads = card->pictureReads();
+	for (const auto &size : { QSize(250, 185), largest, QSize(316, 233) }) {
+		card->resetSize(size.width(), size.height());
+		const auto shown = card->previewLabel()->pixmap(Qt::ReturnByValue);
+		EXPECT_EQ(
+			shown.size(),
+			card->previewLabel()->size() * style::DevicePixelRatio());
+		const auto image = shown.toImage();
+		EXPECT_EQ(
+			image.pixelColor(image.width() / 2, image.height() / 2),
+			QColor(0x20, 0x80, 0x40));
+	}
+	EXPECT_EQ(card->pictureReads(), reads);
+
+	// A picture smaller than the box is kept as it is.
+	record.image = small.toStdString();
+	const auto little = makeCard(record);
+	little->loadBg();
+	EXPECT_EQ(little->keptPicture().size(), QSize(20, 10));
 }
 
 TEST_F(HomeCardSuite, LocalRenameMovesKeywordsAndRecentRows) {

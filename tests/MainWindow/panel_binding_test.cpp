@@ -163,9 +163,20 @@ TEST_F(PanelBinding, LabelEditsReachTemplateSceneAndTable) {
 	Q_EMIT inner->widthField()->editingFinished();
 	EXPECT_EQ(stockOf(view).width, 51.f);
 
+	// A saved tab with an element: leaving a field left as it was keeps
+	// it saved, a typed size marks it changed.
+	scene->addByType(Kind::Shape, QPointF(10, 10));
+	view->setSaved(true);
+	inner->setLabelInfo(scene->currentLabel());
+	Q_EMIT inner->widthField()->editingFinished();
+	Q_EMIT inner->heightField()->editingFinished();
+	EXPECT_TRUE(view->alreadySaved());
+	inner->widthField()->setValue(inner->widthField()->value() + 2.);
+	EXPECT_FALSE(view->alreadySaved());
+
 	// The direction alone: no size notice, but the label is bound, the
 	// tab with an element marked unsaved and the table written.
-	scene->addByType(Kind::Shape, QPointF(10, 10));
+	inner->setLabelInfo(scene->currentLabel());
 	view->setSaved(true);
 	_notices.clear();
 	inner->setLabelInfo(scene->currentLabel());

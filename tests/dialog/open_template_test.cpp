@@ -667,6 +667,55 @@ TEST_F(OpenTemplateTest, PreviewsOfTheListBeforeFollowTheirFiles) {
 	EXPECT_NE(shown(data->cards().front()), QColor(Qt::blue));
 }
 
+// Industry cards whose previews are not on disk yet show them as their
+// downloads finish, with no reload of the list; a failed download keeps
+// the placeholder.
+TEST_F(OpenTemplateTest, IndustryCardsShowTheirPreviewsWhenDownloaded) {
+	auto image = QImage(60, 30, QImage::Format_RGB32);
+	image.fill(Qt::darkGreen);
+	auto bytes = QByteArray();
+	auto buffer = QBuffer(&bytes);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	for (const auto name : { "/p/first.png", "/p/second.png" }) {
+		_server.route(name, [=](const FakeRequest &) {
+			auto response = FakeResponse::Ok(bytes);
+			response.headers.push_back({ "Content-Type", "image/png" });
+			return response;
+		});
+	}
+	_server.route("/p/missing.png", FakeResponse::Code(404));
+	setScene({
+		SceneRow(41, "First", _server.url("/p/first.png").toStdString(), 3),
+		SceneRow(42, "Missing", _server.url("/p/missing.png").toStdString(), 2),
+		SceneRow(43, "Second", _server.url("/p/second.png").toStdString(), 1),
+	});
+	const auto dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	QTest::mouseClick(dialog->industryButton(), Qt::LeftButton);
+	ASSERT_EQ(Names(dialog), "First,Missing,Second");
+	const auto cards = dialog->dataWidget()->cards();
+	for (const auto card : cards) {
+		EXPECT_TRUE(card->previewPath().isEmpty());
+	}
+	ASSERT_TRUE(SpinUntil([&] {
+		return !cards[0]->previewPath().isEmpty()
+			&& !cards[2]->previewPath().isEmpty();
+	}));
+	EXPECT_EQ(cards[0]->previewPath(), userFolder() + "first.png");
+	EXPECT_EQ(cards[2]->previewPath(), userFolder() + "second.png");
+	const auto shown = cards[2]->preview()->pixmap(Qt::ReturnByValue)
+		.toImage();
+	EXPECT_EQ(
+		shown.pixelColor(shown.width() / 2, shown.height() / 2),
+		QColor(Qt::darkGreen));
+	const auto task = Dialog::LabelListTask::getInstance();
+	ASSERT_TRUE(SpinUntil([&] { return !task->downloadsBusy(); }));
+	QTest::qWait(50);
+	EXPECT_TRUE(cards[1]->previewPath().isEmpty());
+	EXPECT_FALSE(cards[1]->preview()->pixmap(Qt::ReturnByValue).isNull());
+}
+
 // A new list fills the cards of the one before where they stand and
 // hides the rest, which go once it is built; a picture not decoded before
 // comes after the card, the placeholder showing meanwhile.

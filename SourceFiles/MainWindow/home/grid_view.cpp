@@ -81,6 +81,13 @@ int HomePage::RightView::GridView::Scaled(int value) {
 	return std::max(int(result), 1);
 }
 
+QSize HomePage::RightView::GridView::LargestCard() {
+	const auto width = Scaled(kUnit);
+	return QSize(
+		width,
+		int(double(width) / kCardRatioWidth * kCardRatioHeight));
+}
+
 HomePage::RightView::GridView::GridView(QWidget *parent)
 : RpWidget(parent)
 , _parent(parent)
@@ -178,16 +185,9 @@ HomePage::RightView::GridView::~GridView() {
 
 void HomePage::RightView::GridView::subscribe() {
 	if (const auto task = Data::Login::installedListTask()) {
-		// The worker thread reports; the cards are touched on ours.
-		task->previewDownloads(
-		) | rpl::with_next([=](const auto &notice) {
-			const auto &[kind, card, status, name] = notice;
-			if (kind != kPreviewDone || status != 0) {
-				return;
-			}
-			crl::post_main(this, [=, index = card] {
-				previewArrived(index);
-			});
+		Data::Login::OnPreviewDownloaded(*task, this, kPreviewDone, [=](
+				int index) {
+			previewArrived(index);
 		}, lifetime());
 		task->listRefreshes(
 		) | rpl::with_next([=](int event) {

@@ -6,6 +6,7 @@
 #include "rpl/lifetime.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
@@ -36,6 +37,8 @@ public:
 	// A size scaled by the interface scale as the home page scales its
 	// sizes: rounded after taking 0.01 off, at least 1.
 	[[nodiscard]] static int Scaled(int value);
+	// The largest card the grid lays out: one column unit wide.
+	[[nodiscard]] static QSize LargestCard();
 
 	// (category id, width, height, category name) of the industry filter;
 	// a negative id and sizes "-1" filter nothing.

@@ -49,6 +49,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -118,6 +119,37 @@ void SetTextColor(QLabel *label, const QColor &color) {
 		i = cache.emplace(path, QImage(path)).first;
 	}
 	return i->second;
+}
+
+// The preview box of a card of `card`'s size.
+[[nodiscard]] QSize PreviewBox(QSize card) {
+	return QSize(card.width() - 50, card.height() - 93);
+}
+
+// What a card keeps of its own picture: no more than the largest box it
+// can show it in, in 8-bit pixels. A downloaded preview decodes to many
+// times that, 16-bit ones to eight bytes a pixel, and a list of them
+// would hold hundreds of megabytes.
+[[nodiscard]] QImage Reduced(QImage image, int ratio) {
+	if (image.isNull()) {
+		return image;
+	}
+	const auto largest = PreviewBox(
+		HomePage::RightView::GridView::LargestCard()) * ratio;
+	const auto width = std::clamp(largest.width(), 1, image.width());
+	const auto height = std::clamp(largest.height(), 1, image.height());
+	if (width != image.width() || height != image.height()) {
+		// The cards stretch the picture to their box, so each side is
+		// reduced on its own.
+		image = image.scaled(
+			width,
+			height,
+			Qt::IgnoreAspectRatio,
+			Qt::SmoothTransformation);
+	}
+	return image.convertToFormat(image.hasAlphaChannel()
+		? QImage::Format_ARGB32_Premultiplied
+		: QImage::Format_RGB32);
 }
 
 [[nodiscard]] QString Utf(const std::string &text) {
@@ -359,7 +391,7 @@ void HomePage::RightView::GridView::TemplateItem::resetSize(
 		int width,
 		int height) {
 	_previewArea->setFixedSize(width - 9, height - 53);
-	_previewLabel->setFixedSize(width - 50, height - 93);
+	_previewLabel->setFixedSize(PreviewBox(QSize(width, height)));
 	refreshBg();
 	setFixedSize(width, height);
 	_checkBox->move(16, 14);
@@ -378,9 +410,13 @@ void HomePage::RightView::GridView::TemplateItem::refreshBg() {
 	const auto own = !_previewPath.isEmpty()
 		&& QFileInfo::exists(_previewPath);
 	const auto source = own ? _previewPath : imageName(_defaultBg);
-	if (source != _pictureSource || _picture.isNull()) {
-		_picture = own ? QImage(source) : Resource(source);
+	const auto ratio = style::DevicePixelRatio();
+	if (source != _pictureSource
+		|| _picture.isNull()
+		|| (own && ratio != _pictureRatio)) {
+		_picture = own ? Reduced(QImage(source), ratio) : Resource(source);
 		_pictureSource = source;
+		_pictureRatio = ratio;
 		_preparedSize = QSize();
 		++_pictureReads;
 	}

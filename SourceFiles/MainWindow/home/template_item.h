@@ -68,6 +68,11 @@ public:
 	[[nodiscard]] const QString &previewPath() const {
 		return _previewPath;
 	}
+	// The card's own picture as kept for scaling again on a resize; the
+	// shared placeholder while none shows.
+	[[nodiscard]] const QImage &keptPicture() const {
+		return _picture;
+	}
 	// Picture decodes from disk so far.
 	[[nodiscard]] int pictureReads() const {
 		return _pictureReads;
@@ -193,9 +198,12 @@ private:
 	QString _highlightStyle;
 	QString _normalStyle;
 	QString _sizeText;
-	// The decoded picture, kept so that a resize only scales it again.
+	// The picture reduced to the largest box a card shows it in, kept so
+	// that a resize only scales it again; with the pixel ratio it was
+	// reduced for.
 	QImage _picture;
 	QString _pictureSource;
+	int _pictureRatio = 0;
 	QSize _preparedSize;
 	bool _opened = false;
 	bool _opening = false;
