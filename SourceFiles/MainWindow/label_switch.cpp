@@ -74,17 +74,40 @@ void MainWidget::switchLabel(const Core::Label &label, bool all) {
 		Global::settings().currentLabelId = label.labelId;
 		Storage::instance().impl().writeSettings();
 	}
+	const auto current = _tabWidget->currentView();
+	// A switch asked for later wins over one still on its way to a tab.
+	_pendingLabelViews.erase(
+		std::remove(
+			_pendingLabelViews.begin(),
+			_pendingLabelViews.end(),
+			QPointer<Graphics::View>(current)),
+		_pendingLabelViews.end());
 	if (all) {
+		const auto takes = [&](Graphics::View *view) {
+			return view
+				&& (view->editorKind() != kCableEditor
+					|| Global::labelSupportsCable(label.sceneType));
+		};
+		_pendingLabelViews.clear();
 		for (auto i = 0; i != _tabWidget->count(); ++i) {
 			const auto view = _tabWidget->viewAt(i);
-			if (view
-				&& (view->editorKind() != kCableEditor
-					|| Global::labelSupportsCable(label.sceneType))) {
-				applyLabel(view, label);
+			if (view != current && takes(view)) {
+				_pendingLabelViews.emplace_back(view);
+			}
+		}
+		if (takes(current)) {
+			applyLabel(current, label);
+		}
+		if (!_pendingLabelViews.empty()) {
+			// The chain of a switch still on its way goes on with this one.
+			const auto running = (_pendingLabel != nullptr);
+			_pendingLabel = std::make_unique<Core::Label>(label);
+			if (!running) {
+				QTimer::singleShot(1, this, [=] { applyPendingLabel(); });
 			}
 		}
 	} else {
-		applyLabel(_tabWidget->currentView(), label);
+		applyLabel(current, label);
 	}
 	const auto toolBar = activeToolBar();
 	if (!toolBar) {
@@ -103,6 +126,25 @@ void MainWidget::switchLabel(const Core::Label &label, bool all) {
 			});
 		toolBar->onSelectedItemsChanged(selected, rfid);
 	}
+}
+
+void MainWidget::applyPendingLabel() {
+	while (!_pendingLabelViews.empty() && _pendingLabel) {
+		const auto view = _pendingLabelViews.front();
+		_pendingLabelViews.erase(_pendingLabelViews.begin());
+		if (!view) {
+			continue;
+		}
+		applyLabel(view, *_pendingLabel);
+		break;
+	}
+	if (_pendingLabelViews.empty()) {
+		_pendingLabel = nullptr;
+		return;
+	}
+	// A timer of 1 ms, not a posted call: the posted calls of one pass
+	// all run in one turn.
+	QTimer::singleShot(1, this, [=] { applyPendingLabel(); });
 }
 
 void MainWidget::applyLabel(Graphics::View *view, Core::Label label) {

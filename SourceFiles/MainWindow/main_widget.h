@@ -393,6 +393,8 @@ private:
 	// After a switch: continuous paper drops the twins and the RFID
 	// element, gap paper rebuilds the twins; the tab becomes unsaved.
 	void cleanUpAfterSwitch(Graphics::View *view);
+	// The next tab of a switch of every tab, one a turn.
+	void applyPendingLabel();
 
 	static std::map<Ui::Platform::MenuActionType, Method> _methods;
 
@@ -413,6 +415,10 @@ private:
 	// runs.
 	QPointer<QWidget> _exitPrompt;
 	QPointer<Graphics::View> _exitSaveView;
+	// A switch of every tab lays out each tab's texts: the current tab
+	// takes the stock at once, the others one a turn.
+	std::vector<QPointer<Graphics::View>> _pendingLabelViews;
+	std::unique_ptr<Core::Label> _pendingLabel;
 	bool _exitSaveWaiting = false;
 	bool _restartPending = false;
 	bool _homePageShown = false;

@@ -860,14 +860,7 @@ TEST_F(SaveTemplateSuite, APictureOfATurnedOrAdaptiveLabelIsWhatTheCanvasShows) 
 		base.fill(Qt::white);
 		const auto kept = scene()->background();
 		if (c.stock) {
-			// The stock's own picture: two light halves.
-			auto stock = QImage(50, 30, QImage::Format_ARGB32);
-			stock.fill(QColor(0xCC, 0xE0, 0xFF));
-			for (auto y = 0; y != 30; ++y) {
-				for (auto x = 25; x != 50; ++x) {
-					stock.setPixel(x, y, qRgb(0xFF, 0xF0, 0xB0));
-				}
-			}
+			const auto stock = Tests::TwoHalvesStock();
 			Tests::SceneInner(*scene()).background()
 				= std::make_shared<QPixmap>(QPixmap::fromImage(stock));
 			base = stock.scaled(

@@ -53,6 +53,9 @@
 //     --error CODE          the USB printer reports this error code
 //     --firmware-version TEXT  the firmware version the USB printer
 //                           reports
+//     --check-label         the USB printer's model checks its loaded label:
+//                           the program offers to switch the open labels'
+//                           stock to the one it reports
 //     --rfid                the USB printer writes RFID tags; with --print
 //                           the tag data each job sent is printed, one
 //                           line per memory bank
@@ -154,6 +157,7 @@ struct Options {
 	QString answer;
 	bool openList = false;
 	bool rfid = false;
+	bool checkLabel = false;
 	QString dump;
 	QString shot;
 	QString bluetooth;
@@ -971,6 +975,8 @@ int main(int argc, char *argv[]) {
 			Chosen.openList = true;
 		} else if (arg == "--rfid") {
 			Chosen.rfid = true;
+		} else if (arg == "--check-label") {
+			Chosen.checkLabel = true;
 		} else {
 			rest.push_back(argv[i]);
 		}
@@ -979,7 +985,11 @@ int main(int argc, char *argv[]) {
 
 	// The session is made on the simulated bus before the start asks for
 	// it; the start's USB scan connects the printer plugged here.
-	const auto sim = Tests::OpenSimSession({ { Chosen.model } });
+	const auto sim = Tests::OpenSimSession(
+		{ { Chosen.model } },
+		(Chosen.checkLabel
+			? Tests::SimProductLists{ { "checkLabel", { "PLN", "PLH" } } }
+			: Tests::SimProductLists()));
 	if (!sim.session) {
 		std::fprintf(stderr, "The simulated printer session did not open.\n");
 		return 1;

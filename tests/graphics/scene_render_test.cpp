@@ -397,6 +397,8 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 		auto canvas = QImage();
 		ASSERT_TRUE(scene->renderPage(canvas, size)) << dpi;
 		EXPECT_EQ(canvas, golden) << dpi;
+		// The scene's own drawing, which the renderer stands in for.
+		EXPECT_EQ(scene->sceneImage(false, QImage(), size), golden) << dpi;
 		// The codes on the page still read: right half, top and bottom.
 		const auto half = page.width() / 2;
 		const auto bars = Tests::ReadCode(page.copy(
@@ -469,7 +471,7 @@ TEST_F(SceneRenderTest, PrintPagesOfTextsAndTablesEqualTheScenesOwnRendering) {
 				true);
 			ASSERT_EQ(scene->itemList(false).size(), c.layers.size())
 				<< c.name;
-			const auto own = scene->toImage(1., false, QImage(), size);
+			const auto own = scene->sceneImage(false, QImage(), size);
 			auto page = QImage();
 			ASSERT_TRUE(scene->renderPage(page, size)) << c.name;
 			const auto name = QString("scene_text_kinds_%1_%2"
@@ -538,7 +540,7 @@ TEST_F(SceneRenderTest, PicturesStickersAndRfidPrintFromTheRecordsAsTheSceneDraw
 		const auto size = QSize(
 			int(std::lround(50. * dpi / 25.4)),
 			int(std::lround(30. * dpi / 25.4)));
-		const auto page = scene->toImage(1., false, QImage(), size);
+		const auto page = scene->sceneImage(false, QImage(), size);
 		Tests::SaveArtifact(page, QString("scene_render_pictures_%1").arg(dpi));
 		EXPECT_FALSE(AllOf(page, qRgb(255, 255, 255))) << dpi;
 		// Twice: the second page takes the pictures the first one read.
@@ -659,6 +661,28 @@ TEST_F(ScenePreviewFetchTest, ACachedPictureShowsWithoutNetworkAndTurnsWithThePa
 		EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0)) << pageDirect;
 		EXPECT_EQ(image.pixel(far), qRgb(0, 0, 255)) << pageDirect;
 	}
+	EXPECT_TRUE(_server.requests().empty());
+}
+
+// Every open label of one stock shows one decoded picture of it (a stock
+// switch of all tabs decodes it once); a picture written anew is read anew.
+TEST_F(ScenePreviewFetchTest, LabelsOfOneStockShareItsDecodedPicture) {
+	write(cached("shared.png"), Png(QSize(40, 20), Qt::red, Qt::blue));
+	auto first = MakeScene(stock("/p/shared.png"), Kind::Editing);
+	auto second = MakeScene(stock("/p/shared.png"), Kind::Editing);
+	ASSERT_NE(first->background(), nullptr);
+	EXPECT_EQ(second->background(), first->background());
+	auto turned = stock("/p/shared.png");
+	turned.pageDirect = 1;
+	auto third = MakeScene(turned, Kind::Editing);
+	ASSERT_NE(third->background(), nullptr);
+	EXPECT_EQ(third->background()->size(), QSize(20, 40));
+
+	write(cached("shared.png"), Png(QSize(60, 30), Qt::blue, Qt::red));
+	auto fourth = MakeScene(stock("/p/shared.png"), Kind::Editing);
+	ASSERT_NE(fourth->background(), nullptr);
+	EXPECT_EQ(fourth->background()->size(), QSize(60, 30));
+	EXPECT_EQ(first->background()->size(), QSize(40, 20));
 	EXPECT_TRUE(_server.requests().empty());
 }
 

@@ -1257,6 +1257,15 @@ TEST_F(LabelSwitchTest, EveryTabTakesTheStockButCableOnes) {
 		return (Graphics::Item::Base*)nullptr;
 	};
 	Global::notifySwitchLabelChanged(Stock("G-1", "Gap50"), true);
+	// The tabs behind the current one take it one a turn: each lays out
+	// all its texts, and ten tabs at once held the window.
+	const auto switched = [&] {
+		return int(stockName(a) == "Gap50") + int(stockName(b) == "Gap50");
+	};
+	EXPECT_EQ(switched(), 0);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return switched() > 0; }, kWaitMs));
+	EXPECT_EQ(switched(), 1);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return switched() == 2; }, kWaitMs));
 	for (const auto view : { a.data(), b.data() }) {
 		EXPECT_EQ(stockName(view), "Gap50");
 		EXPECT_EQ(view->undoStack()->count(), 0);

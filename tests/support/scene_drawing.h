@@ -60,6 +60,19 @@ namespace Tests {
 	return base;
 }
 
+// A light two-colour stock picture (its left half blue, its right half
+// yellow), for telling where a picture lays the stock.
+[[nodiscard]] inline QImage TwoHalvesStock() {
+	auto result = QImage(50, 30, QImage::Format_ARGB32);
+	result.fill(QColor(0xCC, 0xE0, 0xFF));
+	for (auto y = 0; y != 30; ++y) {
+		for (auto x = 25; x != 50; ++x) {
+			result.setPixel(x, y, qRgb(0xFF, 0xF0, 0xB0));
+		}
+	}
+	return result;
+}
+
 // How far apart the ink of two pictures of one size lies: the largest
 // distance (in pixels, along either axis) from a dark pixel of either to
 // the nearest dark pixel of the other; `limit` + 1 when one has ink

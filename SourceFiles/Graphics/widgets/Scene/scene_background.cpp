@@ -12,6 +12,7 @@
 #include "styles/style_Graphics.h"
 #include "ui/image/image_prepare.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -20,6 +21,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QTransform>
+
+#include <memory>
 
 namespace Graphics {
 namespace {
@@ -47,6 +50,40 @@ constexpr auto kBeyondEdgeColour = QRgb(0xD43030);
 	return QPixmap::fromImage(std::move(image));
 }
 
+// The picture of the stock the open labels last took: switching every tab
+// to one stock decodes its picture once, not once a tab. Held weakly, so
+// it goes with the last scene showing it.
+[[nodiscard]] std::shared_ptr<QPixmap> SharedPreview(
+		const QString &path,
+		Direction direction) {
+	struct Shown {
+		QString path;
+		QDateTime modified;
+		qint64 size = -1;
+		Direction direction = Direction();
+		std::weak_ptr<QPixmap> picture;
+	};
+	static auto last = Shown();
+	const auto info = QFileInfo(path);
+	const auto modified = info.lastModified();
+	const auto size = info.size();
+	if (last.path == path
+		&& last.modified == modified
+		&& last.size == size
+		&& last.direction == direction) {
+		if (auto result = last.picture.lock()) {
+			return result;
+		}
+	}
+	auto picture = LoadPreview(path, direction);
+	if (picture.isNull()) {
+		return nullptr;
+	}
+	auto result = std::make_shared<QPixmap>(std::move(picture));
+	last = Shown{ path, modified, size, direction, result };
+	return result;
+}
+
 [[nodiscard]] bool IsNonEmptyFile(const QString &path) {
 	const auto info = QFileInfo(path);
 	return info.isFile() && info.size() > 0;
@@ -65,13 +102,13 @@ bool Scene::showBackgroundFile(const QString &path) {
 	if (!_labelTemplate || path.isEmpty()) {
 		return false;
 	}
-	auto picture = LoadPreview(
+	auto picture = SharedPreview(
 		path,
 		Direction(_labelTemplate->_pageDirect));
-	if (picture.isNull()) {
+	if (!picture) {
 		return false;
 	}
-	_background = std::make_shared<QPixmap>(std::move(picture));
+	_background = std::move(picture);
 	update();
 	return true;
 }

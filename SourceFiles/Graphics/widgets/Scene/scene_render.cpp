@@ -28,11 +28,18 @@ namespace {
 	return int(std::lround(value));
 }
 
-// No side may be empty, and the whole must be an image we may allocate.
+// No side may be empty, and the whole must be an image we may allocate;
+// a refused size is logged.
 [[nodiscard]] bool Allocatable(QSize size) {
-	return size.width() > 0
+	if (size.width() > 0
 		&& size.height() > 0
-		&& qint64(size.width()) * size.height() < Images::kReadMaxPixels;
+		&& qint64(size.width()) * size.height() < Images::kReadMaxPixels) {
+		return true;
+	}
+	LOG(("Render Error: label image of %1x%2 refused."
+		).arg(size.width()
+		).arg(size.height()));
+	return false;
 }
 
 } // namespace
@@ -110,9 +117,6 @@ QImage Scene::rendered(
 		? QSize(qRound(background.width()), qRound(background.height()))
 		: size;
 	if (!Allocatable(wanted)) {
-		LOG(("Render Error: label image of %1x%2 refused."
-			).arg(wanted.width()
-			).arg(wanted.height()));
 		return QImage();
 	}
 	// Pictures already read are kept (a print scene's from page to page,
@@ -189,9 +193,6 @@ QImage Scene::sceneImage(bool preview, QImage image, QSize size) {
 			? QSize(qRound(background.width()), qRound(background.height()))
 			: size;
 		if (!Allocatable(wanted)) {
-			LOG(("Render Error: label image of %1x%2 refused."
-				).arg(wanted.width()
-				).arg(wanted.height()));
 			return QImage();
 		}
 		image = QImage(wanted, QImage::Format_ARGB32);
@@ -263,9 +264,6 @@ bool Scene::renderPage(QImage &canvas, QSize size) {
 		|| !canvas.isDetached()) {
 		canvas = QImage();
 		if (!Allocatable(size)) {
-			LOG(("Render Error: label image of %1x%2 refused."
-				).arg(size.width()
-				).arg(size.height()));
 			return false;
 		}
 		canvas = QImage(size, QImage::Format_ARGB32);
