@@ -248,8 +248,9 @@ private:
 // found: the rest of it that the painting missed.
 [[nodiscard]] Found *FoundBefore(
 		std::vector<Found> &found,
-		const ZXing::Result &result) {
-	const auto box = BoxOf(result.position());
+		const ZXing::Result &result,
+		const ZXing::Position &position) {
+	const auto box = BoxOf(position);
 	const auto centre = box.center();
 	for (auto &already : found) {
 		if (already.result.format() != result.format()
@@ -282,6 +283,46 @@ private:
 	return found;
 }
 
+// A linear symbol read and where it lies in the whole picture.
+struct LinearRead {
+	ZXing::Result result;
+	ZXing::Position position;
+};
+
+// Asked for one symbol, the reader gives up at the first row it decodes,
+// and answers nothing when that reading fails its checks, though other
+// codes are left in the picture. A band of the picture is scanned from
+// other rows first: an empty answer is asked again of three overlapping
+// halves, top, middle and bottom.
+[[nodiscard]] std::optional<LinearRead> ReadOneLinear(
+		const QImage &grey,
+		const ZXing::DecodeHints &hints) {
+	// Lower pictures are not cut.
+	constexpr auto kMinBand = 64;
+	auto results = Read(ViewOf(grey), hints);
+	if (!results.empty()) {
+		const auto position = results.front().position();
+		return LinearRead{ std::move(results.front()), position };
+	}
+	const auto height = grey.height();
+	const auto half = height / 2;
+	if (half < kMinBand) {
+		return std::nullopt;
+	}
+	for (const auto top : { 0, height / 4, height - half }) {
+		const auto band = grey.copy(0, top, grey.width(), half);
+		auto inBand = Read(ViewOf(band), hints);
+		if (!inBand.empty()) {
+			auto position = inBand.front().position();
+			for (auto &point : position) {
+				point.y += top;
+			}
+			return LinearRead{ std::move(inBand.front()), position };
+		}
+	}
+	return std::nullopt;
+}
+
 // The reader compares a linear symbol it sees twice in one call (on two
 // layers of its pyramid, or twice side by side) through a path that ends
 // the process. So linear symbols are read one a call, at full size, and
@@ -296,13 +337,13 @@ private:
 	auto found = std::vector<Found>();
 	// A symbol the painting misses in part is found again: bounded.
 	for (auto calls = 0; int(found.size()) < budget && calls != 3 * budget; ++calls) {
-		auto results = Read(ViewOf(grey), hints);
-		if (results.empty()) {
+		auto read = ReadOneLinear(grey, hints);
+		if (!read) {
 			break;
 		}
-		auto &result = results.front();
-		const auto painted = SymbolRows(grey, result.position()).paintOut();
-		if (const auto before = FoundBefore(found, result)) {
+		auto &[result, position] = *read;
+		const auto painted = SymbolRows(grey, position).paintOut();
+		if (const auto before = FoundBefore(found, result, position)) {
 			before->box |= painted;
 		} else {
 			found.push_back({ std::move(result), painted });

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <zint.h>
 
@@ -274,6 +275,40 @@ TEST(DecoderFormats, EveryCodeOfAPictureOfSeveralIsReadOnce) {
 		{ ean8, { 1000, 450 } },
 		{ code39, { 20, 760 } },
 	});
+	// Ten codes of four kinds in two columns, wider than the reader is
+	// given: scaled down, two of the code 128s decode on a few rows only,
+	// and a reading that fails on another row first must not hide them.
+	auto sheet = std::vector<Placed>();
+	auto sheetCodes = QStringList();
+	auto sheetSize = QSize();
+	const auto kinds = std::array{
+		BARCODE_QRCODE,
+		BARCODE_CODE128,
+		BARCODE_PDF417,
+		BARCODE_CODE39,
+		BARCODE_CODE128,
+	};
+	for (auto column = 0; column != 2; ++column) {
+		auto y = 70;
+		for (auto row = 0; row != 5; ++row) {
+			const auto number = QString::number(column * 5 + row);
+			const auto url = "https://example.com/item/" + number;
+			const auto text = (kinds[row] == BARCODE_CODE39)
+				? ("ITEM" + number)
+				: url;
+			const auto symbol = Tests::RenderZint(
+				{ kinds[row], text.toUtf8(), 5 });
+			sheet.push_back({ symbol, { 140 + column * 1900, y } });
+			const auto format = (kinds[row] == BARCODE_QRCODE) ? 8192
+				: (kinds[row] == BARCODE_PDF417) ? 4096
+				: (kinds[row] == BARCODE_CODE39) ? 4
+				: 16;
+			sheetCodes.push_back(QString("%1 %2").arg(format).arg(text));
+			y += symbol.height() + 140;
+			sheetSize = sheetSize.expandedTo(
+				{ 140 + column * 1900 + symbol.width() + 140, y });
+		}
+	}
 	const auto kQrLabel = QString("8192 SHIP-QR-1");
 	const auto kCode128 = QString("16 SHIP-12345");
 	const auto kEan13 = QString("512 5901234123457");
@@ -309,6 +344,7 @@ TEST(DecoderFormats, EveryCodeOfAPictureOfSeveralIsReadOnce) {
 		{ "label turned 180", Tests::Turned(label, 180), { kCode128, kQrLabel } },
 		{ "box turned 270", Tests::Turned(box, 270), { kCode128, kEan13 } },
 		{ "label turned 10", Tests::Turned(label, 10), { kCode128, kQrLabel } },
+		{ "ten codes scaled down", Composed(sheetSize, sheet), sheetCodes },
 	};
 	for (const auto &[name, picture, codes] : cases) {
 		auto expected = codes;

@@ -219,15 +219,19 @@ TEST(DecoderThread, InterruptedRunFinishesTheImageAndReportsNothing) {
 TEST(DecoderThread, LaterPassesRunOnlyAfterEmptyOnes) {
 	const auto guard = ReaderGuard();
 	// Each read as its binariser and family: "0m" the first binariser on
-	// the two-dimensional codes, "0l" on the linear ones.
+	// the two-dimensional codes, "0l" on the linear ones, "0h" on a half
+	// of the picture (lower than `height`) after an empty linear answer.
 	auto reads = QStringList();
 	auto onlyFixed = false;
+	auto height = 0;
 	DecoderThread::SetReaderForTests([&](
 			const ZXing::ImageView &view,
 			const ZXing::DecodeHints &hints) {
 		const auto binarizer = int(hints.binarizer());
 		reads.push_back(QString::number(binarizer)
-			+ (MatrixRead(hints) ? "m" : "l"));
+			+ (MatrixRead(hints) ? "m"
+				: (view.height() < height) ? "h"
+				: "l"));
 		if (onlyFixed && binarizer != int(ZXing::Binarizer::FixedThreshold)) {
 			return ZXing::Results();
 		}
@@ -253,21 +257,29 @@ TEST(DecoderThread, LaterPassesRunOnlyAfterEmptyOnes) {
 		"1m", "1m", "1l", "1l",
 		"2m", "2l", "2l" }));
 
-	// Nothing anywhere: every read, one no-code record.
+	// Nothing anywhere: every read, one no-code record. A picture 64 or
+	// more high has its halves read too after each empty linear answer.
 	reads.clear();
 	onlyFixed = false;
+	height = 300;
 	EXPECT_EQ(
-		DecoderThread::DecodeImage("c", Blank()),
+		DecoderThread::DecodeImage("c", Blank({ 300, 300 })),
 		(std::vector<BarcodeResult>{ { "c", QString(), 0 } }));
-	EXPECT_EQ(reads.size(), 12);
+	EXPECT_EQ(reads.size(), 30);
+	EXPECT_EQ(reads.mid(0, 10), QStringList({
+		"0m", "0m", "0l", "0h", "0h", "0h", "0l", "0h", "0h", "0h" }));
 
-	// A linear symbol: one read finds it, the next finds nothing more.
+	// A linear symbol: one read finds it, the next and the halves find
+	// nothing more.
 	reads.clear();
+	const auto linear = Tests::RenderZint({ BARCODE_CODE128, "linear", 3 });
+	height = linear.height();
+	ASSERT_GE(height / 2, 64);
 	EXPECT_EQ(
-		DecoderThread::DecodeImage("d", Tests::RenderZint({
-			BARCODE_CODE128, "linear", 3 })),
+		DecoderThread::DecodeImage("d", linear),
 		(std::vector<BarcodeResult>{ { "d", "linear", 16 } }));
-	EXPECT_EQ(reads, QStringList({ "0m", "0m", "0l", "0l" }));
+	EXPECT_EQ(reads, QStringList({
+		"0m", "0m", "0l", "0l", "0h", "0h", "0h" }));
 }
 
 TEST(DecoderThread, ReaderExceptionIsLoggedAndTheRunGoesOn) {
