@@ -654,6 +654,7 @@ void LabelListTask::getLabelListTask(
 				int number,
 				int size,
 				int total) {
+			const auto lock = std::lock_guard(answerMutex);
 			labelPageEvents.fire({ ok, number, size, total, std::move(labels) });
 		});
 }
@@ -665,6 +666,7 @@ void LabelListTask::searchLabelTask(
 	Data::Label::reqLabelSearch(text, sceneType, language, [=](
 			bool ok,
 			std::vector<Core::Label> labels) {
+		const auto lock = std::lock_guard(answerMutex);
 		labelSearchEvents.fire({ ok, text, std::move(labels) });
 	});
 }

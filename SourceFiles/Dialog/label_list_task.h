@@ -332,6 +332,9 @@ public:
 		int,
 		int,
 		std::vector<Core::Label>>> labelPageEvents;
+	// Two requests' threads may answer at once: the search and page
+	// streams fire one answer at a time.
+	std::mutex answerMutex;
 	std::deque<Preview> downloadQueue;
 	// 11, 12 or 13 from the thread of the list reply that was stored.
 	rpl::event_stream<int> listRefreshEvents;
