@@ -189,7 +189,7 @@ void RefreshHomeLater() {
 			base = QImage(width, height, QImage::Format_RGB32);
 			base.fill(Qt::white);
 		}
-		return scene->toImage(1., true, base, QSize());
+		return scene->sceneImage(true, base, QSize());
 	}
 	// The renderer draws the canvas's area, which the page direction
 	// swaps; a label turned by its direction alone shows it turned a

@@ -63,7 +63,7 @@ QImage LabelPicture(
 		return QImage();
 	}
 	if (!LabelRenderer::drawsAll(document)) {
-		const auto whole = scene.toImage(1., true, QImage(), QSize());
+		const auto whole = scene.sceneImage(true, QImage(), QSize());
 		return (whole.isNull() || whole.size() == size)
 			? whole
 			: whole.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -42,6 +42,20 @@ namespace {
 	return false;
 }
 
+// The print page of `drawn`, `size` dots, its records at `scale`.
+[[nodiscard]] QImage PageOf(
+		const LabelDocument &drawn,
+		QSize size,
+		double scale,
+		std::shared_ptr<const LabelPictures> pictures) {
+	auto options = LabelRenderer::PageOptions();
+	options.dpi = int(std::lround(scale * Core::kDotsPerInch));
+	options.size = size;
+	options.recordScale = scale;
+	options.pictures = std::move(pictures);
+	return LabelRenderer::page(drawn, 0, options);
+}
+
 } // namespace
 
 QRectF Scene::sceneBackgroundRect() const {
@@ -136,12 +150,7 @@ QImage Scene::rendered(
 			std::nullopt,
 			pictures);
 	} else {
-		auto options = LabelRenderer::PageOptions();
-		options.dpi = int(std::lround(_scale * Core::kDotsPerInch));
-		options.size = wanted;
-		options.recordScale = _scale;
-		options.pictures = pictures;
-		picture = LabelRenderer::page(drawn, 0, options);
+		picture = PageOf(drawn, wanted, _scale, pictures);
 	}
 	if (picture.isNull()) {
 		return QImage();
@@ -248,14 +257,9 @@ bool Scene::renderPage(QImage &canvas, QSize size) {
 	if (_printScene) {
 		const auto page = document(_excelRowIndex);
 		if (LabelRenderer::drawsAll(page)) {
-			auto options = LabelRenderer::PageOptions();
-			options.dpi = int(std::lround(_scale * Core::kDotsPerInch));
-			options.size = size;
-			options.recordScale = _scale;
 			// Pictures already read are kept; a new one is read here.
 			_pagePictures = LabelPictures::Read(page, _pagePictures.get());
-			options.pictures = _pagePictures;
-			canvas = LabelRenderer::page(page, 0, options);
+			canvas = PageOf(page, size, _scale, _pagePictures);
 			return !canvas.isNull();
 		}
 	}
