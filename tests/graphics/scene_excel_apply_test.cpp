@@ -292,6 +292,37 @@ TEST_F(SceneExcelApplyTest, DroppedColumnsAreUnboundOrRemovedByMode) {
 	}
 }
 
+// A confirmed re-import, applied at once or loaded over the next turns,
+// is an edit: the label is unsaved and its next crash copy is written.
+TEST_F(SceneExcelApplyTest, ConfirmedRebindingMarksTheLabelUnsaved) {
+	const auto kinds = QList<Types>{
+		{ Map(Kind::Text) },
+		{ Map(Kind::Text) },
+		{},
+	};
+	for (const auto atOnce : { true, false }) {
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
+		auto view = Graphics::View(&scene, 0);
+		scene.bindExcelText(workbook(), Selection({ 0, 1 }, kinds));
+		ASSERT_EQ(Bound(scene).size(), 2);
+		view.setSaved(true);
+		ASSERT_FALSE(view.hasUnsavedEdits());
+
+		if (atOnce) {
+			scene.bindExcelText(workbook(), Selection({ 1 }, kinds));
+		} else {
+			scene.initExcelText(workbook(), Selection({ 1 }, kinds));
+			EXPECT_TRUE(Tests::SpinUntil([&] {
+				return Bound(scene).size() == 1;
+			}));
+		}
+		EXPECT_EQ(Bound(scene).size(), 1) << atOnce;
+		EXPECT_TRUE(view.hasUnsavedEdits()) << atOnce;
+		EXPECT_TRUE(view.crashRecordDirty()) << atOnce;
+	}
+}
+
 TEST_F(SceneExcelApplyTest, UnusableSheetsEmptyThePendingLayout) {
 	struct Case {
 		const char *name;

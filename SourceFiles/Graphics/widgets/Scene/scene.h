@@ -542,6 +542,8 @@ public:
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		ExcelTextApplyOptions &options,
 		const ExcelTextApplyPlan *plan);
+	// A binding the user confirmed, applied at once or loaded over the
+	// next turns; either is an edit of the label.
 	void bindExcelText(
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected);
@@ -568,6 +570,7 @@ private:
 	// The steps of one apply, in the order it takes them.
 	struct ExcelApply;
 	[[nodiscard]] bool excelFileChanged(const QString &newPath) const;
+	void bindingConfirmed();
 	void dropFromExcelList(QGraphicsItem *item);
 	void takeOutExcelElement(ExcelApply &apply, Item::Base *item);
 	void retireTakenOutExcelElements(const ExcelApply &apply);

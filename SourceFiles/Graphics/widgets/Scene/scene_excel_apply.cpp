@@ -142,6 +142,7 @@ void Scene::bindExcelText(
 	cancelExcelTextItemLoad();
 	auto options = ExcelTextApplyOptions();
 	applyExcelText(std::move(document), std::move(selected), options, nullptr);
+	bindingConfirmed();
 }
 
 void Scene::initExcelText(
@@ -152,6 +153,15 @@ void Scene::initExcelText(
 		std::move(selected),
 		nullptr,
 		-1);
+	bindingConfirmed();
+}
+
+void Scene::bindingConfirmed() {
+	// The undo step of an apply skips its first redo, callback and all:
+	// nothing else tells the view that its file holds an old binding.
+	if (_view) {
+		_view->setSaved(false);
+	}
 }
 
 // One apply: what it was given, what the scene held before it, and what it
