@@ -230,14 +230,19 @@ Core::Label getLabelById(const QString &id, bool cable) {
 	} else if (!labelSupportsCable(result.sceneType)) {
 		return cableDefault;
 	}
-	if (result.previewUrl.isEmpty()
-		&& result.previewLocalPath.isEmpty()
-		&& (result.labelId == cableDefault.labelId
-			|| result.labelName == cableDefault.labelName)) {
-		result.previewUrl = cableDefault.previewUrl;
-		result.previewLocalPath = cableDefault.previewLocalPath;
-	}
+	takeDefaultCablePicture(result);
 	return result;
+}
+
+void takeDefaultCablePicture(Core::Label &label) {
+	const auto cableDefault = defaultCableLabel();
+	if (label.previewUrl.isEmpty()
+		&& label.previewLocalPath.isEmpty()
+		&& (label.labelId == cableDefault.labelId
+			|| label.labelName == cableDefault.labelName)) {
+		label.previewUrl = cableDefault.previewUrl;
+		label.previewLocalPath = cableDefault.previewLocalPath;
+	}
 }
 
 std::optional<Core::Label> findLabelById(const QString &id) {

@@ -52,6 +52,9 @@ void SetQuitStartedCheck(bool (*check)());
 // Never fails: a missing row, or with `cable` a stock that serves no cable
 // labels, gives a built-in stock.
 [[nodiscard]] Core::Label getLabelById(const QString &id, bool cable);
+// The built-in cable stock, known by its id or name, shows the built-in
+// flag picture where it has none of its own.
+void takeDefaultCablePicture(Core::Label &label);
 
 // The stored stock of that identifier, with no built-in fall-back.
 [[nodiscard]] std::optional<Core::Label> findLabelById(const QString &id);

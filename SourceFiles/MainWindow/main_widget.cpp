@@ -282,7 +282,13 @@ void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {
 void MainWidget::subscribeToTabs() {
 	_tabWidget->tabAddedEvents(
 	) | rpl::with_next([=] {
-		bindGeneralCanvasUi(_tabWidget->currentView());
+		const auto view = _tabWidget->currentView();
+		bindGeneralCanvasUi(view);
+		// The tab's page was shown before its document was read: the
+		// layout bar shows the layout the document holds.
+		if (view) {
+			bindCableLayout(view);
+		}
 	}, lifetime());
 	_tabWidget->currentTabChanges(
 	) | rpl::with_next([=] {
@@ -673,16 +679,20 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 			page->setLabelInfo(label);
 		}
 	}
+	bindCableLayout(view);
+	refreshToolBar(view);
+	if (_updateTitleMenuBar) {
+		_updateTitleMenuBar(view);
+	}
+}
+
+void MainWidget::bindCableLayout(Graphics::View *view) {
 	// A cable editor not built yet has no scene to let go of.
 	const auto cable = static_cast<Editors::Cable::Chrome*>(
 		_cableChrome.get());
 	if (const auto layout = cable ? cable->leftBar() : nullptr) {
 		layout->bindScene((Workspace::EditorKind(view->editorKind())
-			== Workspace::EditorKind::Cable) ? scene : nullptr);
-	}
-	refreshToolBar(view);
-	if (_updateTitleMenuBar) {
-		_updateTitleMenuBar(view);
+			== Workspace::EditorKind::Cable) ? view->labelScene() : nullptr);
 	}
 }
 

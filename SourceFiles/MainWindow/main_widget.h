@@ -366,6 +366,8 @@ private:
 	void selectionChanged(const QList<QGraphicsItem*> &items);
 	void refreshActiveChrome(Graphics::View *view);
 	void refreshToolBar(Graphics::View *view);
+	// The cable layout bar follows the scene of a cable view, no other.
+	void bindCableLayout(Graphics::View *view);
 	void viewChanged();
 
 	void createLabel(Core::Label label);

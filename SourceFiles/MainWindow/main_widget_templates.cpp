@@ -168,6 +168,11 @@ void MainWidget::recover() {
 			labelTemplate->templateId = record;
 		}
 		auto label = labelTemplate->label();
+		if (kind == Workspace::EditorKind::Cable) {
+			// The document holds no picture: the flag's frame, divider
+			// and back come with the stock.
+			Global::takeDefaultCablePicture(label);
+		}
 		if (!name.isEmpty()) {
 			label.templateName = name;
 		} else if (label.templateName.isEmpty()

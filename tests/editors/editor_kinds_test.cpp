@@ -535,14 +535,21 @@ TEST_F(EditorKinds, DestroyedSceneLeavesTheBarUnbound) {
 	EXPECT_EQ(bar->checkedLayout(), 3);
 }
 
+// Restored, a cable label shows at once its own layout, not the one of
+// the tab shown before, and the flag picture of its stock.
 TEST_F(EditorKinds, RecoveredCableCopyOpensInTheCableEditor) {
-	// A saved cable label: the document a cable tab writes.
+	// A saved cable label: the document a cable tab writes, its second
+	// text standing alone.
 	auto saved = json11::Json();
 	{
 		const auto view = openCable();
 		ASSERT_NE(view, nullptr);
 		Slot(view->labelScene(), Text::BoundFirst)->setPlainText("W-3", true);
+		view->labelScene()->applyBoundTextLayout(2);
+		ASSERT_EQ(cableBar()->checkedLayout(), 2);
 		saved = Contents(view);
+		view->labelScene()->applyBoundTextLayout(0);
+		ASSERT_EQ(cableBar()->checkedLayout(), 0);
 		view->setSaved(true);
 		_tabs->requestCloseTab(0);
 		ASSERT_TRUE(Tests::SpinUntil([&] { return _tabs->count() == 0; }));
@@ -562,23 +569,19 @@ TEST_F(EditorKinds, RecoveredCableCopyOpensInTheCableEditor) {
 	ASSERT_EQ(BoundTexts(scene).size(), 2u);
 	EXPECT_EQ(scene->itemList(false).size(), 2);
 	EXPECT_EQ(Slot(scene, Text::BoundFirst)->text(), "W-3");
+	EXPECT_TRUE(Slot(scene, Text::BoundSecond)->editable());
 	EXPECT_EQ(cableBar()->boundScene(), scene);
+	EXPECT_EQ(cableBar()->checkedLayout(), 2);
+	EXPECT_EQ(
+		scene->currentLabel().previewLocalPath,
+		_application.settings().defaultCableLabelPicture.current());
+	EXPECT_NE(scene->background(), nullptr);
 
 	const auto steps = view->undoStack()->count();
-	QTest::mouseClick(cableBar()->layoutButton(2), Qt::LeftButton);
+	QTest::mouseClick(cableBar()->layoutButton(0), Qt::LeftButton);
 	EXPECT_EQ(view->undoStack()->count(), steps + 1);
-	auto slot2 = json11::Json();
-	const auto contents = Contents(view);
-	for (const auto &layer : contents["layers"].array_items()) {
-		if (layer["boundSlot"].int_value() == 2) {
-			slot2 = layer;
-		}
-	}
-	ASSERT_TRUE(slot2.is_object());
-	EXPECT_EQ(
-		QString::fromStdString(slot2.dump()).contains(
-			Text::boundDefaultPlainText(Text::BoundSecond)),
-		true);
+	EXPECT_FALSE(Slot(scene, Text::BoundSecond)->editable());
+	EXPECT_EQ(Slot(scene, Text::BoundSecond)->text(), "W-3");
 	Graphics::finishCrashRecordWrites();
 }
 
