@@ -1,9 +1,11 @@
 #include "Dialog/create_label.h"
 
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/label_list.h"
 #include "Dialog/tip_box.h"
 #include "Database/global.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "Net/event_tracking.h"
 #include "core/core_settings.h"
 #include "core/units_of_length.h"
@@ -345,9 +347,13 @@ void CreateLabel::prepare() {
 	_widthBox->setValue(shown(_label.width));
 	_heightBox->setValue(shown(_label.height));
 
+	const auto host = EditorWindow::Current();
+	const auto tabs = host ? host->tabWidget() : nullptr;
 	_nameEdit->setText(
 		!_label.templateName.isEmpty()
 			? _label.templateName
+			: tabs
+			? tabs->nextLabelName(false)
 			: (tr::lng_new_label_default_label(tr::now)
 			   + QString::number(
 				   Global::settings().nextLabelNumber.current())));

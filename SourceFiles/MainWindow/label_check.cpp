@@ -1009,26 +1009,19 @@ void MainWidget::openCableInGeneralEditor(
 	if (!view || view != _tabWidget->currentView() || !IsCable(view)) {
 		return;
 	}
-	const auto number = Global::hasSettings()
-		? Global::settings().nextLabelNumber.current()
-		: 1;
-	if (label.templateName.isEmpty()) {
-		label.templateName = QString("%1%2").arg(
-			tr::lng_new_label_default_label(tr::now),
-			QString::number(number));
-	}
-	const auto cableTemplate = view->labelScene()->labelTemplate();
-	const auto labelTemplate = std::make_shared<Graphics::Template>(
-		label.templateName,
-		label,
-		cableTemplate->direction());
-	labelTemplate->_pageDirect = cableTemplate->_pageDirect;
 	const auto document = LabelCheck::GeneralDocumentOfCable(
 		view,
 		label.labelType);
 	if (!document) {
 		return;
 	}
+	label.templateName = _tabWidget->takeLabelName(false, label.templateName);
+	const auto cableTemplate = view->labelScene()->labelTemplate();
+	const auto labelTemplate = std::make_shared<Graphics::Template>(
+		label.templateName,
+		label,
+		cableTemplate->direction());
+	labelTemplate->_pageDirect = cableTemplate->_pageDirect;
 
 	setEditorKind(Workspace::EditorKind::General);
 	_tabWidget->impl()->addTab(
@@ -1040,13 +1033,9 @@ void MainWidget::openCableInGeneralEditor(
 		added->setSaved(false);
 	}
 	_tabWidget->removeTabWithView(view);
-	if (Global::hasSettings()) {
-		auto &settings = Global::settings();
-		settings.nextLabelNumber = number + 1;
-		if (!label.labelId.isEmpty()) {
-			settings.currentLabelId = label.labelId;
-			Storage::instance().impl().writeSettings();
-		}
+	if (Global::hasSettings() && !label.labelId.isEmpty()) {
+		Global::settings().currentLabelId = label.labelId;
+		Storage::instance().impl().writeSettings();
 	}
 	showHomePage(false, true);
 	checkLabelAfterTemplateCreated();

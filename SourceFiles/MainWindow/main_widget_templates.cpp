@@ -383,13 +383,8 @@ void MainWidget::createLabel(Core::Label label) {
 			settings.currentLabelId = label.labelId;
 			Storage::instance().impl().writeSettings();
 		}
-		const auto number = settings.nextLabelNumber.current();
-		settings.nextLabelNumber = number + 1;
-		if (label.templateName.isEmpty()) {
-			label.templateName = tr::lng_new_label_default_label(tr::now)
-				+ QString::number(number);
-		}
 	}
+	label.templateName = _tabWidget->takeLabelName(false, label.templateName);
 	setEditorKind(Workspace::EditorKind::General);
 	addNewLabelTab(label);
 }
@@ -430,18 +425,12 @@ void MainWidget::openCableEditor() {
 	}
 	setEditorKind(Workspace::EditorKind::Cable);
 	auto label = Global::defaultCableLabel();
-	auto number = 1;
 	if (Global::hasSettings()) {
-		auto &settings = Global::settings();
-		const auto id = settings.currentLabelId.current();
+		const auto id = Global::settings().currentLabelId.current();
 		if (!id.isEmpty()) {
 			label = Global::getLabelById(id, true);
 		}
-		number = settings.nextCableLabelNumber.current();
-		settings.nextCableLabelNumber = number + 1;
 	}
-	label.templateName = QString("%1%2").arg(
-		tr::lng_new_cable_label(tr::now),
-		QString::number(number));
+	label.templateName = _tabWidget->takeLabelName(true);
 	addNewLabelTab(label);
 }

@@ -311,6 +311,17 @@ int TemplateUtil::localRecordOfFile(const QString &path) {
 	return (row && row->id > 0) ? int(row->id) : 0;
 }
 
+bool TemplateUtil::TemplateNameTaken(const QString &name) {
+	const auto text = ToUtf8(name);
+	auto &handle = Handle();
+	return handle.getFirstObject<Database::Dao::TemplateRecord>(
+			kTemplateTable,
+			Col("templateName") == text).has_value()
+		|| handle.getFirstObject<Database::Dao::RecentlyUsed>(
+			kRecentTable,
+			Col("templateName") == text).has_value();
+}
+
 void TemplateUtil::openFromCloud(
 		int templateId,
 		int /*unused*/,

@@ -86,6 +86,9 @@ public:
 	// The "templateRecord" row whose document is the file at `path`, 0
 	// when none is.
 	[[nodiscard]] static int localRecordOfFile(const QString &path);
+	// Whether a local template or an entry of the recent list is called
+	// `name`.
+	[[nodiscard]] static bool TemplateNameTaken(const QString &name);
 
 	// Opens the cloud template with that id; `image` is the preview as the
 	// caller shows it, kept in the recently used row. The last text is not

@@ -864,6 +864,52 @@ TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
 	EXPECT_EQ(counts, std::vector<int>{ 0 });
 }
 
+// A new label's default name is one that no open tab and no saved or
+// recent template carries: the counter starts anew with every start,
+// the names of earlier starts stay.
+TEST_F(TabWidgetTest, NewLabelNamesAreFreeAmongTabsAndTemplates) {
+	auto &database = Tests::SharedDatabase();
+	const auto clear = [&] {
+		EXPECT_TRUE(database.deleteObjects("templateRecord"));
+		EXPECT_TRUE(database.deleteObjects("recentlyUsed"));
+	};
+	clear();
+	auto record = Database::Dao::TemplateRecord();
+	record.id = 71;
+	record.templateName = "Label2";
+	ASSERT_TRUE(database.insertOrReplaceObject("templateRecord", record));
+	record.id = 72;
+	record.templateName = "Edit Cable Label2";
+	ASSERT_TRUE(database.insertOrReplaceObject("templateRecord", record));
+	auto recent = Database::Dao::RecentlyUsed();
+	recent.id = 73;
+	recent.templateName = "Label4";
+	ASSERT_TRUE(database.insertOrReplaceObject("recentlyUsed", recent));
+	const auto path = write("doc.tavrio", Document());
+	_main->loadTemplateFromFile(path, -1, "Label1");
+	_main->loadTemplateFromFile(path, -1, "Label3");
+	_application.settings().nextLabelNumber = 1;
+	_application.settings().nextCableLabelNumber = 1;
+	const auto tabText = [&] {
+		const auto bar = _main->tabBar()->tabBar();
+		return bar->tabText(bar->currentIndex());
+	};
+
+	EXPECT_EQ(_tabs->nextLabelName(false), "Label5");
+	auto label = Global::defaultLabel();
+	label.templateName = QString();
+	Global::notifyCreateLabelChanged(label);
+	ASSERT_EQ(_tabs->count(), 3);
+	EXPECT_EQ(tabText(), "Label5");
+	EXPECT_EQ(_tabs->nextLabelName(false), "Label6");
+
+	_main->openCableEditor();
+	EXPECT_EQ(tabText(), "Edit Cable Label1");
+	_main->openCableEditor();
+	EXPECT_EQ(tabText(), "Edit Cable Label3");
+	clear();
+}
+
 // "Save" in the prompt closes the label it asked about, and only once it
 // is saved, wherever its tab moved meanwhile.
 TEST_F(TabWidgetTest, PromptSaveClosesItsLabelOnlyWhenSaved) {

@@ -68,8 +68,18 @@ public:
 	// The view whose tab waits to close, if any.
 	[[nodiscard]] View *closingView() const;
 
-	// Closes a tab as its close button does: a saved or cable label at
-	// once, an unsaved one after asking whether to save it.
+	// The default name of the next new label, or cable label: the text
+	// and the counter's first number on that no open tab and no saved
+	// template is called by. The counter starts anew with every start.
+	[[nodiscard]] QString nextLabelName(bool cable) const;
+	// Uses up a number of the counter for a new label: `given` when it
+	// is not empty, else nextLabelName().
+	[[nodiscard]] QString takeLabelName(
+		bool cable,
+		const QString &given = QString());
+
+	// Closes a tab as its close button does: a label without unsaved
+	// edits at once, one with edits after asking whether to save it.
 	void requestCloseTab(int index);
 	// Closes a tab without asking.
 	void removeTab(int index);

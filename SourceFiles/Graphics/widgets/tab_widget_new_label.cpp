@@ -10,6 +10,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
+#include "Util/template_util.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"
 #include "Workspace/prompts.h"
@@ -34,6 +35,8 @@ namespace Graphics {
 namespace {
 
 constexpr auto kMaxTabs = 10;
+// Past that many names taken in a row the counter's own is used.
+constexpr auto kMaxNameTries = 1000;
 constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kErrorCodeMask = 0x3F;
 
@@ -236,13 +239,7 @@ void TabWidget::Impl::newLabel() {
 		return;
 	}
 	auto label = LastLabel();
-	const auto settings = Settings();
-	const auto number = settings ? settings->nextLabelNumber.current() : 1;
-	if (settings) {
-		settings->nextLabelNumber = number + 1;
-	}
-	label.templateName = tr::lng_new_label_default_label(tr::now)
-		+ QString::number(number);
+	label.templateName = _widget->takeLabelName(false);
 	if (main) {
 		main->setEditorKind(Workspace::EditorKind::General);
 	}
@@ -357,6 +354,71 @@ void TabWidget::Impl::newSelectLabel() {
 	if (const auto prompts = Workspace::Prompts::Current()) {
 		prompts->chooseFromLabelLibrary(_strip->stripWidget());
 	}
+}
+
+namespace {
+
+[[nodiscard]] rpl::variable<int> *LabelCounter(bool cable) {
+	if (!Global::hasSettings()) {
+		return nullptr;
+	}
+	auto &settings = Global::settings();
+	return cable
+		? &settings.nextCableLabelNumber
+		: &settings.nextLabelNumber;
+}
+
+struct FreeName {
+	QString name;
+	int number = 0;
+};
+
+// Restored tabs and saved templates keep the names of earlier starts,
+// whose counters began at 1 too.
+[[nodiscard]] FreeName FirstFreeName(const TabWidget &tabs, bool cable) {
+	const auto counter = LabelCounter(cable);
+	const auto first = counter ? counter->current() : 1;
+	const auto name = [&](int number) {
+		return (cable
+			? tr::lng_new_cable_label(tr::now)
+			: tr::lng_new_label_default_label(tr::now))
+			+ QString::number(number);
+	};
+	auto open = QStringList();
+	for (auto i = 0; i != tabs.count(); ++i) {
+		if (const auto view = tabs.viewAt(i)) {
+			open.push_back(view->labelScene()->labelTemplate()->shownName());
+		}
+	}
+	for (auto number = first; number != first + kMaxNameTries; ++number) {
+		const auto candidate = name(number);
+		if (!open.contains(candidate)
+			&& !TemplateUtil::TemplateNameTaken(candidate)) {
+			return { candidate, number };
+		}
+	}
+	return { name(first), first };
+}
+
+} // namespace
+
+QString TabWidget::nextLabelName(bool cable) const {
+	return FirstFreeName(*this, cable).name;
+}
+
+QString TabWidget::takeLabelName(bool cable, const QString &given) {
+	const auto counter = LabelCounter(cable);
+	if (!given.isEmpty()) {
+		if (counter) {
+			*counter = counter->current() + 1;
+		}
+		return given;
+	}
+	const auto free = FirstFreeName(*this, cable);
+	if (counter) {
+		*counter = free.number + 1;
+	}
+	return free.name;
 }
 
 } // namespace Graphics
