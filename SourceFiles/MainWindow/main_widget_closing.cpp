@@ -17,7 +17,6 @@
 #include "TabBar/tab_bar.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
-#include "core/editor_kind.h"
 #include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
 #include "rpl/with_next.h"
@@ -46,7 +45,6 @@ constexpr auto kRestartDelay = crl::time(250);
 constexpr auto kExitSaveToken = 9999;
 constexpr auto kQuitMode = 1;
 constexpr auto kRestartMode = 2;
-constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 [[nodiscard]] QString EnvironmentName(ApiEnvironment environment) {
 	switch (environment) {
@@ -599,7 +597,9 @@ void MainWidget::Impl::closeCurrentTab() {
 			widget->showHomePage(true, true);
 		}
 	};
-	if (view->editorKind() == kCableEditor || view->alreadySaved()) {
+	// A cable label asks too: it has no Save of its own, but its edits
+	// are as much work.
+	if (!view->hasUnsavedEdits()) {
 		tabs->removeTabWithView(view);
 		closed();
 		return;

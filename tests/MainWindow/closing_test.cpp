@@ -517,8 +517,9 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
-// Closing the current tab: cable and saved labels at once, the home page
-// after the last; an unsaved one is asked about and closes once saved.
+// Closing the current tab: a saved label at once, the home page after
+// the last; an unsaved one, cable labels too, is asked about and closes
+// once saved or given up.
 TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	_application.settings().userFolder = _dir.path() + "/User/";
 	QDir().mkpath(_dir.path() + "/User");
@@ -531,6 +532,8 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	_main->openCableEditor();
 	MakeUnsaved(_tabs->currentView());
 	impl->closeCurrentTab();
+	EXPECT_EQ(_tabs->count(), 2);
+	answer(prompt(_main->tabBar()->tabBar()->tabText(1)), "Don't Save");
 	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(topLayer(), nullptr);
 

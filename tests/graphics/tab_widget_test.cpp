@@ -43,6 +43,7 @@
 #include "support/toast_recorder.h"
 #include "ui/text/text_util.h"
 #include "ui/widgets/progress_widget.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/toast.h"
 #include "styles/style_widgets.h"
 #include "window/window_controller.h"
@@ -908,6 +909,57 @@ TEST_F(TabWidgetTest, NewLabelNamesAreFreeAmongTabsAndTemplates) {
 	_main->openCableEditor();
 	EXPECT_EQ(tabText(), "Edit Cable Label3");
 	clear();
+}
+
+// A cable label's close button asks as any label's does: untouched it
+// closes at once, edited it is asked about, kept by the question's close
+// icon, closed by "Don't Save" and by a save that went through.
+TEST_F(TabWidgetTest, CableTabCloseButtonAsksAboutItsEdits) {
+	const auto folder = _dir.path() + "/User/";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	_application.settings().userFolder = folder;
+	_main->openCableEditor();
+	ASSERT_EQ(_tabs->count(), 1);
+	clickClose(0);
+	EXPECT_EQ(box(), nullptr);
+	EXPECT_EQ(_tabs->count(), 0);
+
+	const auto edited = [&] {
+		_main->openCableEditor();
+		const auto view = _tabs->currentView();
+		static_cast<Graphics::Scene*>(view->scene())->addShape(QPointF(5, 5));
+		view->setSaved(false);
+		EXPECT_TRUE(view->hasUnsavedEdits());
+		return view;
+	};
+	const auto prompt = [&] {
+		return QString::fromUtf8("Unsaved content in “%1”. Save changes?")
+			.arg(_main->tabBar()->tabBar()->tabText(0));
+	};
+	edited();
+	clickClose(0);
+	ASSERT_NE(box(), nullptr);
+	EXPECT_EQ(box()->option().text, prompt());
+	const auto close = box()->findChild<Ui::IconButtonOld*>();
+	ASSERT_NE(close, nullptr);
+	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+	ASSERT_TRUE(Tests::SpinUntil([&] { return box() == nullptr; }));
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_TRUE(_tabs->currentView()->hasUnsavedEdits());
+
+	clickClose(0);
+	ASSERT_NE(box(), nullptr);
+	press(box(), "Don't Save");
+	EXPECT_EQ(_tabs->count(), 0);
+
+	edited();
+	clickClose(0);
+	ASSERT_NE(box(), nullptr);
+	press(box(), "Save");
+	EXPECT_EQ(_tabs->count(), 1);
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
+	EXPECT_EQ(_tabs->count(), 0);
+	EXPECT_EQ(QDir(folder).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
 }
 
 // "Save" in the prompt closes the label it asked about, and only once it

@@ -345,8 +345,9 @@ void TabWidget::closeClicked(int index) {
 	}
 	const auto labelTemplate = SceneOf(view)->labelTemplate();
 	_tabClosing.fire({ labelTemplate->storageKind, labelTemplate->templateId });
-	if (view->editorKind() == int(Workspace::EditorKind::Cable)
-		|| view->alreadySaved()) {
+	// A cable label asks too: it has no Save of its own, but its edits
+	// are as much work.
+	if (!view->hasUnsavedEdits()) {
 		removeTab(index);
 		_impl->checkTabNums();
 		return;
@@ -392,7 +393,8 @@ void TabWidget::saveEnded(int value) {
 	}
 	const auto view = std::exchange(_closingView, nullptr);
 	_closingIndex = -1;
-	if (view && view->isSaved()) {
+	// A cable view's saved flag never changes: its edits tell.
+	if (view && !view->hasUnsavedEdits()) {
 		removeTabWithView(view.data());
 		_impl->checkTabNums();
 	}
