@@ -94,6 +94,9 @@ public:
 	[[nodiscard]] ToolBar::ToolBar *activeToolBar() const override;
 	// The active tool bar's Save button, when it shows one.
 	void enableSaveButton(bool enabled) override;
+	[[nodiscard]] bool closingLabels() const override {
+		return _exitPrompt || _exitSaveWaiting;
+	}
 	[[nodiscard]] QWidget *hostWidget() override {
 		return this;
 	}
@@ -325,6 +328,13 @@ private:
 	// closing loop.
 	void restartForSettings();
 	void promptToSaveBeforeExit(Graphics::View *view);
+	// "Don't Save" takes effect only when the quit or restart goes
+	// through: a stopped one leaves the labels as they were.
+	[[nodiscard]] bool givenUpOnExit(const Graphics::View *view) const;
+	void applyExitAnswers();
+	void forgetExitAnswers();
+	// Makes the tab of `view` current and shows the editor.
+	void bringTabToFront(Graphics::View *view);
 	void saveBeforeExit(Graphics::View *view);
 	void exitSaveEnded();
 	// Takes the consent filter away while a quit asks its questions, and
@@ -418,6 +428,7 @@ private:
 	// runs.
 	QPointer<QWidget> _exitPrompt;
 	QPointer<Graphics::View> _exitSaveView;
+	std::vector<QPointer<Graphics::View>> _exitGivenUp;
 	// A switch of every tab lays out each tab's texts: the current tab
 	// takes the stock at once, the others one a turn.
 	std::vector<QPointer<Graphics::View>> _pendingLabelViews;

@@ -28,6 +28,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
 // Letting labels go: the language, unit and server switches that restart
 // the program, the closing loop that asks about unsaved labels before a
 // quit or a restart, the quit itself, the log-out's closing of cloud
@@ -273,6 +275,7 @@ void MainWidget::setApiEnvironment(
 
 void MainWidget::restartForSettings() {
 	WriteSettings();
+	forgetExitAnswers();
 	_closingRequested = true;
 	_closingMode = kRestartMode;
 	requestRestartApp();
@@ -287,8 +290,8 @@ void MainWidget::requestRestartApp() {
 		// replace the prompts.
 		suspendConsentFilter(true);
 	}
-	const auto unsaved = FindTab(_tabWidget, [](Graphics::View *view) {
-		return view->hasUnsavedEdits();
+	const auto unsaved = FindTab(_tabWidget, [&](Graphics::View *view) {
+		return view->hasUnsavedEdits() && !givenUpOnExit(view);
 	});
 	if (unsaved >= 0) {
 		promptToSaveBeforeExit(_tabWidget->viewAt(unsaved));
@@ -296,17 +299,47 @@ void MainWidget::requestRestartApp() {
 	}
 	_closingRequested = false;
 	if (_closingMode == kRestartMode) {
+		// The answers wait for the new start: a failed one goes on here.
 		reStartApp();
 	} else if (_closingMode == kQuitMode) {
 		// Marked only once no prompt can stop the quit: a program that
 		// goes on must still see its edits and fetch its label stock.
+		applyExitAnswers();
 		Global::setQuitingApp();
 		Dialog::LabelListTask::getInstance()->clearTask();
 		_impl->quit();
 	}
 }
 
+bool MainWidget::givenUpOnExit(const Graphics::View *view) const {
+	return std::find(
+		_exitGivenUp.begin(),
+		_exitGivenUp.end(),
+		view) != _exitGivenUp.end();
+}
+
+void MainWidget::applyExitAnswers() {
+	for (const auto &view : std::exchange(_exitGivenUp, {})) {
+		if (view) {
+			view->setSaved(true);
+		}
+	}
+}
+
+void MainWidget::forgetExitAnswers() {
+	_exitGivenUp.clear();
+}
+
+void MainWidget::bringTabToFront(Graphics::View *view) {
+	if (const auto index = TabOfView(_tabWidget, view); index >= 0) {
+		_tabBar->tabBar()->setCurrentIndex(index);
+	}
+	_tabBar->homeClicks(false, false);
+}
+
 void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
+	// Two labels may share a name: the question shows which one it means.
+	bringTabToFront(view);
 	const auto guarded = QPointer<Graphics::View>(view);
 	const auto answered = std::make_shared<bool>(false);
 	auto box = Dialog::MakeSavePrompt(
@@ -322,9 +355,10 @@ void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 		crl::guard(this, [=] {
 			*answered = true;
 			_exitPrompt = nullptr;
-			// The changes are given up.
+			// The changes are given up once the exit goes through; a quit
+			// stopped later leaves the label unsaved, its copy kept.
 			if (guarded) {
-				guarded->setSaved(true);
+				_exitGivenUp.push_back(guarded);
 			}
 			requestRestartApp();
 		}));
@@ -332,7 +366,11 @@ void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 	// Closed unanswered, the prompt leaves the program running until a
 	// save goes on with the exit.
 	QObject::connect(box.get(), &QObject::destroyed, this, [=] {
-		if (!*answered && _closingMode == kQuitMode) {
+		if (*answered) {
+			return;
+		}
+		forgetExitAnswers();
+		if (_closingMode == kQuitMode) {
 			suspendConsentFilter(false);
 		}
 	});
@@ -340,10 +378,7 @@ void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 }
 
 void MainWidget::saveBeforeExit(Graphics::View *view) {
-	if (const auto index = TabOfView(_tabWidget, view); index >= 0) {
-		_tabBar->tabBar()->setCurrentIndex(index);
-	}
-	_tabBar->homeClicks(false, false);
+	bringTabToFront(view);
 	// Not marked saved before it is: a save dialog closed without saving
 	// must not let the exit discard the label and its crash copy.
 	_exitSaveView = view;
@@ -360,6 +395,7 @@ void MainWidget::exitSaveEnded() {
 	const auto view = std::exchange(_exitSaveView, nullptr);
 	if (view && view->hasUnsavedEdits()) {
 		_closingRequested = false;
+		forgetExitAnswers();
 		if (_closingMode == kQuitMode) {
 			suspendConsentFilter(false);
 		}
@@ -410,9 +446,11 @@ void MainWidget::restartNow() {
 		&error);
 	qunsetenv(Global::kRestartOfVariable);
 	if (started) {
+		applyExitAnswers();
 		hooks.exit(0);
 		return;
 	}
+	forgetExitAnswers();
 	qWarning() << "Failed to restart application:" << error;
 	LOG(("App Error: failed to restart: %1").arg(error));
 	// Without its server a second start would share this one's files.
@@ -439,6 +477,9 @@ void MainWidget::requestQuitApp() {
 	const auto menu = _tabWidget ? _tabWidget->impl()->newMenu() : nullptr;
 	if (menu && menu->isVisible()) {
 		menu->hide();
+	}
+	if (!_exitPrompt && !_exitSaveWaiting) {
+		forgetExitAnswers();
 	}
 	_closingRequested = true;
 	_closingMode = kQuitMode;
@@ -569,11 +610,7 @@ void MainWidget::Impl::promptToSave(
 			if (!guarded) {
 				return;
 			}
-			const auto tabs = widget->tabWidget();
-			if (const auto index = TabOfView(tabs, guarded); index >= 0) {
-				widget->tabBar()->tabBar()->setCurrentIndex(index);
-			}
-			widget->tabBar()->homeClicks(false, false);
+			widget->bringTabToFront(guarded.data());
 			saveAndClose(guarded.data(), next, givenUp, waitForReply);
 		}),
 		crl::guard(widget, [=] {

@@ -44,6 +44,11 @@ public:
 		QString name) = 0;
 	// The tool bar's Save button, where the editor shows one.
 	virtual void enableSaveButton(bool enabled) = 0;
+	// While a quit or a restart asks about the open labels, bringing
+	// each to the front: nothing else may come over its questions.
+	[[nodiscard]] virtual bool closingLabels() const {
+		return false;
+	}
 
 	// The host of the running program: the application gives the source
 	// for its lifetime (nullptr removes it); null without one.

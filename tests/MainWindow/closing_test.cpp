@@ -19,6 +19,8 @@
 #include "MainWindow/main_window.h"
 #include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/tool_bar.h"
+#include "Workspace/editor_chrome.h"
 #include "application/application.h"
 #include "core/core_settings.h"
 #include "Data/data_base_url.h"
@@ -51,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -431,6 +434,85 @@ TEST_F(ClosingTest, RestartAsksAboutAnEditedCableLabel) {
 	ASSERT_EQ(_calls.exits.size(), size_t(2));
 	EXPECT_FALSE(cable->hasUnsavedEdits());
 	EXPECT_EQ(QDir(folder).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
+}
+
+// "Don't Save" takes effect only once the quit or restart goes through:
+// stopped by a later question's close icon, it leaves every label as it
+// was, unsaved with its crash copy, and the next exit asks about all of
+// them again. Each question shows the tab it asks about.
+TEST_F(ClosingTest, StoppedExitForgetsItsDontSaveAnswers) {
+	auto waits = Tests::ScopedWaits(10);
+	const auto a = openUnsaved("A");
+	_main->openCableEditor();
+	const auto cable = _tabs->currentView();
+	MakeUnsaved(cable);
+	const auto b = openUnsaved("B");
+	ASSERT_TRUE(a && cable && b);
+	const auto views = std::vector<Graphics::View*>{ a, cable, b };
+	for (const auto view : views) {
+		view->crashRecord(true);
+	}
+	Graphics::finishCrashRecordWrites();
+	const auto cableName = _main->tabBar()->tabBar()->tabText(1);
+	const auto names = QStringList{ "A", cableName, "B" };
+	const auto save = static_cast<ToolBar::ToolBar*>(
+		_main->generalChrome()->panels().toolBar
+	)->leftBar()->buttons()[ToolBar::Save];
+
+	const auto quit = [&] { _main->requestQuitApp(); };
+	const auto restart = [&] {
+		_application.settings().unitOfLength
+			= Settings::UnitOfLength::Millimetres;
+		_main->unitOfLengthInch();
+		ASSERT_NE(box(), nullptr);
+		Tests::PressButton(*box(), "OK");
+	};
+	for (const auto &exit : std::vector<std::function<void()>>{ quit, restart }) {
+		exit();
+		for (auto i = 0; i != 3; ++i) {
+			ASSERT_NE(box(), nullptr) << i;
+			EXPECT_EQ(box()->option().text, prompt(names[i]));
+			EXPECT_EQ(_tabs->currentView(), views[i]);
+			EXPECT_FALSE(_main->isHomePageShown());
+			if (i < 2) {
+				Tests::PressButton(*box(), "Don't Save");
+				continue;
+			}
+			const auto close = box()->findChild<Ui::IconButtonOld*>();
+			ASSERT_NE(close, nullptr);
+			QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+			ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+		}
+		QTest::qWait(50);
+		EXPECT_TRUE(_calls.steps.isEmpty());
+		EXPECT_EQ(_calls.quits, 0);
+		EXPECT_FALSE(Global::isQuitingApp());
+		ASSERT_EQ(_tabs->count(), 3);
+		Graphics::finishCrashRecordWrites();
+		for (const auto view : views) {
+			EXPECT_TRUE(view->hasUnsavedEdits());
+			EXPECT_TRUE(QFile::exists(
+				Graphics::crashRecordFilePath(view->crashRecordName())));
+		}
+		_main->tabBar()->tabBar()->setCurrentIndex(0);
+		EXPECT_FALSE(save->isDisabled());
+	}
+
+	// Closing a label still asks, and the next quit asks about the others
+	// again.
+	_main->impl()->closeCurrentTab();
+	answer(prompt("A"), "Don't Save");
+	ASSERT_EQ(_tabs->count(), 2);
+	_main->requestQuitApp();
+	answer(prompt(cableName), "Don't Save");
+	ASSERT_NE(box(), nullptr);
+	EXPECT_EQ(box()->option().text, prompt("B"));
+	EXPECT_EQ(_tabs->currentView(), b);
+	const auto close = box()->findChild<Ui::IconButtonOld*>();
+	ASSERT_NE(close, nullptr);
+	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	EXPECT_TRUE(cable->hasUnsavedEdits());
 }
 
 // "Save" in the exit prompt saves through the save dialog and goes on;

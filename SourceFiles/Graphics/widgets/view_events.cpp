@@ -183,7 +183,9 @@ void View::firstShow() {
 			return;
 		}
 		const auto main = EditorWidget();
-		if (main && main->editorKind() != Workspace::EditorKind::Cable) {
+		if (main
+			&& main->editorKind() != Workspace::EditorKind::Cable
+			&& !main->closingLabels()) {
 			prompts->showEditorGuide();
 		}
 		RunLabelCheck();
