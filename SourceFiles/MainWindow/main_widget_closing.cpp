@@ -364,15 +364,18 @@ void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 		}));
 	_exitPrompt = box.get();
 	// Closed unanswered, the prompt leaves the program running until a
-	// save goes on with the exit.
+	// save goes on with the exit. A button closes the box before it
+	// calls its answer: whether one came is known on the next turn.
 	QObject::connect(box.get(), &QObject::destroyed, this, [=] {
-		if (*answered) {
-			return;
-		}
-		forgetExitAnswers();
-		if (_closingMode == kQuitMode) {
-			suspendConsentFilter(false);
-		}
+		QTimer::singleShot(0, this, [=] {
+			if (*answered) {
+				return;
+			}
+			forgetExitAnswers();
+			if (_closingMode == kQuitMode) {
+				suspendConsentFilter(false);
+			}
+		});
 	});
 	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 }

@@ -1051,6 +1051,8 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 		}
 		QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
 		EXPECT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+		// Whether the box was answered is known on the next turn.
+		QTest::qWait(20);
 		report.push_back(state());
 
 		// A save dialog that closes goes on with the stopped quit.
