@@ -509,11 +509,17 @@ TEST_F(TabWidgetTest, RestoredLabelSavesToItsOwnTemplateOnce) {
 	const auto id = records()[0].id;
 	const auto kept = QString::fromStdString(records()[0].json);
 
-	// Edited again, then restored: Save writes both again, asking nothing.
+	// Edited again, then restored, showing the unsaved mark: Save writes
+	// both again, asking nothing.
 	edit(opened);
+	const auto save = static_cast<ToolBar::ToolBar*>(
+		_main->generalChrome()->panels().toolBar
+	)->leftBar()->buttons()[ToolBar::Save];
+	save->setDisabled(true);
 	const auto restored = crashAndRestore();
 	ASSERT_NE(restored, nullptr);
 	EXPECT_FALSE(restored->alreadySaved());
+	EXPECT_FALSE(save->isDisabled());
 	_main->save();
 	EXPECT_EQ(Tests::TopSaveDialog(), nullptr);
 	EXPECT_TRUE(restored->alreadySaved());
