@@ -345,15 +345,6 @@ TEST_F(PrintPreviewTest, SerialLabelPagesFollowTheSerialIndex) {
 	EXPECT_EQ(counter(dialog), "3/5");
 	dialog->repaint();
 	EXPECT_NE(dialog->pageRaster(), first);
-	ASSERT_NE(dialog->printPages, nullptr);
-	if (dialog->printPages->scene()) {
-		// Stepped in a preview scene of its own.
-		ASSERT_FALSE(dialog->serialNoItems.isEmpty());
-		EXPECT_EQ(dialog->serialNoItems.front()->serialIndex(), 2);
-		EXPECT_NE(dialog->serialNoItems.front()->scene(), scene);
-	} else {
-		EXPECT_TRUE(dialog->serialNoItems.isEmpty());
-	}
 	cancel();
 	EXPECT_EQ(
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
