@@ -409,8 +409,7 @@ TEST_F(PrintPreviewTest, TurnedStockRendersSwappedAndAnEmptyStockNothing) {
 
 	view = EditorWindowSuite::open(Document(QSizeF(50., 30.)));
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->labelTemplate()->_impl->_direction
-		= Graphics::Direction::Turned;
+	view->labelScene()->labelTemplate()->turn(Graphics::Direction::Turned);
 	dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->rePaintImage(1, false).size(), QSize(400, 240));

@@ -137,8 +137,8 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		&& row != _excelRowIndex;
 
 	auto result = LabelDocument();
-	result.label = _labelTemplate->_impl->_label;
-	result.direction = _labelTemplate->_impl->_direction;
+	result.label = _labelTemplate->label();
+	result.direction = _labelTemplate->direction();
 	result.pageDirect = _labelTemplate->_pageDirect;
 	result.adaptiveLength = _adaptiveContinuousLabel;
 	auto known = std::vector<std::pair<
