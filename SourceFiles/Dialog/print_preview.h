@@ -19,7 +19,6 @@
 
 #include <memory>
 
-class QGraphicsItem;
 class QPixmap;
 
 namespace Data {
@@ -31,9 +30,6 @@ namespace Graphics {
 class LabelDocument;
 class Scene;
 class Template;
-namespace Item {
-class Excel;
-} // namespace Item
 } // namespace Graphics
 
 namespace Ui::Platform {
@@ -104,8 +100,6 @@ public:
 	[[nodiscard]] QImage rePaintImage(int page, bool display);
 	void refreshPageView();
 	void setLabelInfo();
-	bool isExistSerialNo(QList<QGraphicsItem*> items);
-	void setSerialNoIndex(int index);
 
 	// Page model and range (print_preview_range.cpp).
 	void printInitialize();
@@ -140,8 +134,10 @@ public:
 	QStringList printContents;
 	// The pages of a run drawn ahead of the printer, while it runs.
 	std::unique_ptr<PrintPagePool> pagePool;
-	QList<Graphics::Item::Excel*> serialNoItems;
 	bool hasSerialNo = false;
+	// The data row the canvas showed (from 0) when the document was made:
+	// the page the preview opens at.
+	int shownRow = 0;
 	std::shared_ptr<QPixmap> labelBackground;
 	std::shared_ptr<Data::DataExcelDocument> excelDocument;
 	std::shared_ptr<Data::DataExcelSelected> excelSelection;

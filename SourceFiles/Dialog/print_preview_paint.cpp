@@ -5,7 +5,6 @@
 #include "Dialog/print_page.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_renderer.h"
-#include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_keys.h"
@@ -210,10 +209,6 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 
 QImage PrintPreview::rePaintImage(int page, bool display) {
 	ensurePrintScene();
-	// The pages are drawn from the document: the row and the serial step
-	// are the renderer's parameters, so no element of the canvas is
-	// stepped for the pages shown.
-	serialNoItems.clear();
 	scenePage = page;
 	const auto turned = printPages->turned();
 	// The stock at the editor's own resolution, a turned one's length
@@ -336,24 +331,6 @@ void PrintPreview::setLabelInfo() {
 		QString::number(label.height, 'g', QLocale::FloatingPointShortest)));
 	labelNameLabel->adjustSize();
 	labelSizeLabel->adjustSize();
-}
-
-bool PrintPreview::isExistSerialNo(QList<QGraphicsItem*> items) {
-	serialNoItems.clear();
-	for (const auto item : items) {
-		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
-		if (excel && excel->isMatchSerialNumber()) {
-			serialNoItems.push_back(excel);
-		}
-	}
-	return !serialNoItems.isEmpty();
-}
-
-void PrintPreview::setSerialNoIndex(int index) {
-	for (const auto item : serialNoItems) {
-		item->setSerialIndex(index);
-		item->updateSerialNumberText();
-	}
 }
 
 void PrintPreview::resizeEvent(QResizeEvent *e) {

@@ -2,14 +2,15 @@
 
 #include "Data/data_excel_selected.h"
 #include "Dialog/copy_line_edit.h"
-#include "Graphics/items/item_excel.h"
-#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/document/label_document.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/label.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>
+
+#include <algorithm>
 
 // The page model of the print dialog: how many pages a label has, the
 // range of them that prints, and the arrows that page the preview.
@@ -37,18 +38,18 @@ void PrintPreview::printInitialize() {
 	rangeFromEdit->setAlignment(Qt::AlignCenter);
 	rangeToEdit->setAlignment(Qt::AlignCenter);
 
-	hasSerialNo = isExistSerialNo(scene->itemList(false));
-	if (scene->excelDocument()
-		&& scene->excelSelected()
-		&& !scene->excelItems().isEmpty()) {
-		excelDocument = scene->excelDocument();
-		excelSelection = scene->excelSelected();
+	// The pages, their rows and counters are the document's.
+	ensurePrintScene();
+	hasSerialNo = printPages->hasSerialNumbers();
+	if (printDocument->bound()) {
+		excelDocument = printDocument->workbook;
+		excelSelection = printDocument->selected;
 		pageCount = int(excelSelection->selectedRows.size());
 		multiRowData = (pageCount >= 2);
 		allPagesRadio->setChecked(true);
 		rangeFromEdit->setText(QStringLiteral("1"));
 		rangeToEdit->setText(QString::number(pageCount));
-		currentPage = scene->excelRowIndex() + 1;
+		currentPage = std::clamp(shownRow + 1, 1, pageCount);
 	} else if (hasSerialNo) {
 		pageCount = kSerialPages;
 		rangePageIndex = 1;
@@ -126,12 +127,6 @@ void PrintPreview::pageForward() {
 }
 
 void PrintPreview::stepPage(int delta) {
-	if (hasSerialNo) {
-		for (const auto item : serialNoItems) {
-			item->setSerialIndex(std::max(item->serialIndex() + delta, 0));
-			item->updateSerialNumberText();
-		}
-	}
 	const auto ranged = rangeShown() && customRangeRadio->isChecked();
 	auto &page = ranged ? rangePageIndex : currentPage;
 	const auto &count = ranged ? rangePageCount : pageCount;

@@ -204,6 +204,7 @@ void PrintPreview::ensurePrintScene() {
 		},
 		&shown);
 	auto document = std::move(*made);
+	shownRow = scene->excelRowIndex();
 	// The stock as the canvas shows it now.
 	const auto label = scene->label();
 	document.label = label;

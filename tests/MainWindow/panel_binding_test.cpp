@@ -55,19 +55,19 @@ protected:
 	// The template's change and size notices of `view`, in order.
 	void watchTemplate(Graphics::View *view) {
 		_notices.clear();
-		const auto stock = view->labelScene()->labelTemplate()->_impl.get();
-		stock->_labelChanged.events(
+		const auto stock = view->labelScene()->labelTemplate();
+		stock->labelChanges(
 		) | rpl::with_next([=] {
 			_notices.push_back("change");
 		}, _lifetime);
-		stock->_sizeChanged.events(
+		stock->sizeChanges(
 		) | rpl::with_next([=](QSizeF size) {
 			_notices.push_back(QString("size %1x%2").arg(
 				size.width()).arg(size.height()).toStdString());
 		}, _lifetime);
 	}
-	[[nodiscard]] static Core::Label &stockOf(Graphics::View *view) {
-		return view->labelScene()->labelTemplate()->_impl->_label;
+	[[nodiscard]] static const Core::Label &stockOf(Graphics::View *view) {
+		return view->labelScene()->labelTemplate()->label();
 	}
 
 	Strings _notices;

@@ -240,7 +240,7 @@ TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
 	EXPECT_TRUE(_tabs->currentView()->alreadySaved());
 
 	const auto &saved = *labelTemplate();
-	const auto path = saved._impl->localDocumentPath;
+	const auto path = saved.documentPath();
 	const auto info = QFileInfo(path);
 	EXPECT_EQ(
 		QDir(info.absolutePath()).canonicalPath().toStdString(),
@@ -312,7 +312,7 @@ TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
 		Col("templateId") == int64(row.id));
 	_tabs->currentView()->setSaved(false);
 	ASSERT_TRUE(saveLocal("Shelf B"));
-	EXPECT_EQ(labelTemplate()->_impl->localDocumentPath, path);
+	EXPECT_EQ(labelTemplate()->documentPath(), path);
 	EXPECT_EQ(QDir(userFolder()).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
 	const auto again = records();
 	ASSERT_EQ(again.size(), 1u);
@@ -409,7 +409,7 @@ TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 
 	// A switch to another stock: the id stays, the rest follows.
 	const auto id = labelTemplate()->templateId;
-	auto other = labelTemplate()->_impl->_label;
+	auto other = labelTemplate()->label();
 	other.labelId = "456";
 	other.labelName = "Wide";
 	other.labelType = 2;
@@ -455,23 +455,23 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 	ASSERT_TRUE(saveLocal("First"));
 	const auto original = labelTemplate();
 	const auto firstId = original->templateId;
-	const auto firstPath = original->_impl->localDocumentPath;
+	const auto firstPath = original->documentPath();
 
 	// The save-as chooser's copy: same identity, not shown by any view.
 	auto copy = std::make_shared<Graphics::Template>(
-		original->_impl->_name,
-		original->_impl->_label,
-		original->_impl->_direction);
+		original->name(),
+		original->label(),
+		original->direction());
 	copy->templateId = firstId;
 	copy->storageKind = original->storageKind;
-	copy->_impl->localDocumentPath = firstPath;
+	copy->setDocumentPath(firstPath);
 	auto saver = SaveTemplateImpl();
 	saver.setName("Copy");
 	saver.setTemplate(copy);
 	ASSERT_TRUE(saver.saveTemplateToLocal(true));
 	EXPECT_EQ(copy->templateId, firstId);
-	EXPECT_EQ(copy->_impl->localDocumentPath, firstPath);
-	EXPECT_EQ(scene()->labelTemplate()->_impl->_label.templateName, "First");
+	EXPECT_EQ(copy->documentPath(), firstPath);
+	EXPECT_EQ(scene()->labelTemplate()->label().templateName, "First");
 	const auto rows = records();
 	ASSERT_EQ(rows.size(), 2u);
 	EXPECT_EQ(rows[1].templateName, "Copy");
@@ -491,7 +491,7 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {
 	ASSERT_NE(open(Document()), nullptr);
 	ASSERT_TRUE(saveLocal("Kept"));
-	const auto path = labelTemplate()->_impl->localDocumentPath;
+	const auto path = labelTemplate()->documentPath();
 	const auto before = Storage::Storage::Impl::readEncryptedFile(path);
 	const auto rows = records();
 	ASSERT_TRUE(SpinUntil([&] { return !_refreshes.empty(); }));
@@ -541,7 +541,7 @@ TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {
 TEST_F(SaveTemplateSuite, AnOverwriteThatCannotWriteEveryFileChangesNothing) {
 	ASSERT_NE(open(Document()), nullptr);
 	ASSERT_TRUE(saveLocal("Kept"));
-	const auto path = labelTemplate()->_impl->localDocumentPath;
+	const auto path = labelTemplate()->documentPath();
 	const auto id = labelTemplate()->templateId;
 	const auto preview = QString::fromStdString(records()[0].image);
 	const auto document = ReadFile(path);
@@ -549,7 +549,7 @@ TEST_F(SaveTemplateSuite, AnOverwriteThatCannotWriteEveryFileChangesNothing) {
 	const auto folder = _dir.filePath("folder.tavrio");
 	ASSERT_TRUE(QDir().mkpath(folder));
 	// Changed since, so that a written document would differ.
-	auto changed = labelTemplate()->_impl->_label;
+	auto changed = labelTemplate()->label();
 	changed.labelName = "Changed stock";
 	scene()->setCurrentLabel(changed);
 
@@ -615,7 +615,7 @@ TEST_F(SaveTemplateSuite, ALongNameIsCutInTheStockAndTheListsReload) {
 
 	ASSERT_TRUE(saveLocal(name));
 	EXPECT_EQ(scene()->currentLabel().templateName, name.left(30));
-	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, name.left(30));
+	EXPECT_EQ(labelTemplate()->label().templateName, name.left(30));
 	// The search text was made from the cut name.
 	EXPECT_TRUE(QString::fromStdString(records()[0].msgKey).startsWith(
 		name.left(30) + ',')) << records()[0].msgKey;
@@ -673,10 +673,10 @@ TEST_F(SaveTemplateSuite, ARefusedRowLeavesTheOpenedFileAsItWas) {
 		auto preview = QByteArray();
 		if (entry.overwrite) {
 			ASSERT_TRUE(saveLocal("Kept"));
-			document = ReadFile(labelTemplate()->_impl->localDocumentPath);
+			document = ReadFile(labelTemplate()->documentPath());
 			preview = ReadFile(QString::fromStdString(records()[0].image));
 			// Changed since, so that a written document would differ.
-			auto changed = labelTemplate()->_impl->_label;
+			auto changed = labelTemplate()->label();
 			changed.labelName = "Changed stock";
 			scene()->setCurrentLabel(changed);
 		}
@@ -701,7 +701,7 @@ TEST_F(SaveTemplateSuite, ARefusedRowLeavesTheOpenedFileAsItWas) {
 		EXPECT_EQ(QDir(userFolder()).entryList(QDir::Files), files);
 		ASSERT_EQ(records().size(), rows.size());
 		if (entry.overwrite) {
-			EXPECT_EQ(ReadFile(labelTemplate()->_impl->localDocumentPath), document);
+			EXPECT_EQ(ReadFile(labelTemplate()->documentPath()), document);
 			EXPECT_EQ(ReadFile(QString::fromStdString(rows[0].image)), preview);
 			EXPECT_EQ(records()[0].templateName, "Kept");
 		}
@@ -723,7 +723,7 @@ TEST_F(SaveTemplateSuite, AServersTemplateSavedHereLeavesTheRecordOfItsIdAlone) 
 		ASSERT_EQ(mine.size(), 1u);
 		const auto document = ReadFile(QString::fromStdString(mine[0].json));
 		const auto preview = ReadFile(QString::fromStdString(mine[0].image));
-		auto changed = labelTemplate()->_impl->_label;
+		auto changed = labelTemplate()->label();
 		changed.labelName = "Changed stock";
 		scene()->setCurrentLabel(changed);
 
@@ -755,9 +755,9 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	EXPECT_EQ(image.size(), QSize(400, 160));
 	// Drawn on white.
 	EXPECT_EQ(QColor(image.pixel(399, 159)), QColor(Qt::white));
-	labelTemplate()->_impl->_direction = Graphics::Direction::Turned;
+	labelTemplate()->turn(Graphics::Direction::Turned);
 	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(160, 400));
-	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
+	labelTemplate()->turn(Graphics::Direction::Normal);
 	// The canvas's own turn swaps its area: the picture is the portrait
 	// the canvas shows, not squeezed into the stock's landscape.
 	const auto view = Graphics::View::ofTemplate(labelTemplate().get());
@@ -787,7 +787,7 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	EXPECT_EQ(
 		Storage::Storage::Impl::readEncryptedFile(linked),
 		Storage::Storage::Impl::readEncryptedFile(
-			labelTemplate()->_impl->localDocumentPath));
+			labelTemplate()->documentPath()));
 }
 
 // A label turned by its direction keeps the portrait its canvas shows in
@@ -1141,14 +1141,14 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 	EXPECT_EQ(rows[0].cdt, 1000);
 	EXPECT_TRUE(rows[0].isCustom);
 	EXPECT_EQ(rows[1].templateName, "local twin");
-	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, "Renamed");
+	EXPECT_EQ(labelTemplate()->label().templateName, "Renamed");
 
 	// Save as new: an add, the stock's name and the scene left alone.
 	ASSERT_TRUE(saveCloud("Another", true));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == 1; }));
 	EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
 	EXPECT_EQ(lastBody(kAdd)["templateName"].string_value(), "Another");
-	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, "Renamed");
+	EXPECT_EQ(labelTemplate()->label().templateName, "Renamed");
 	EXPECT_EQ(recents().size(), 3u);
 
 	// A local template with its record goes up as a new cloud template.

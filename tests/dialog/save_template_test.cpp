@@ -250,7 +250,7 @@ TEST_F(SaveDialogTest, SignedOutTheCloudAsksForALoginAndASignInShowsTheQuota) {
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->size(), QSize(500, 480));
 	EXPECT_EQ(dialog->nameEdit()->text(),
-		view->labelScene()->labelTemplate()->_impl->_label.templateName);
+		view->labelScene()->labelTemplate()->label().templateName);
 	EXPECT_FALSE(dialog->nameEdit()->text().isEmpty());
 	EXPECT_EQ(dialog->nameEdit()->placeholderText(), "Enter template name");
 	EXPECT_FALSE(dialog->localView()->chosen());
@@ -392,8 +392,8 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 	ASSERT_NE(view, nullptr);
 	// Opened with an empty name, OK is not blocked until the field is
 	// edited.
-	view->labelScene()->labelTemplate()->_impl->_label.templateName = QString();
-	view->labelScene()->labelTemplate()->_impl->_name = QString();
+	view->labelScene()->labelTemplate()->setTemplateName(QString());
+	view->labelScene()->labelTemplate()->setName(QString());
 	auto dialog = ask(view);
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_TRUE(dialog->nameEdit()->text().isEmpty());
@@ -417,7 +417,7 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 	press(dialog->localView());
 	PressButton(*dialog, "OK");
 	EXPECT_EQ(TopSaveDialog(), nullptr);
-	EXPECT_EQ(view->labelScene()->labelTemplate()->_impl->_label.templateName, "  ");
+	EXPECT_EQ(view->labelScene()->labelTemplate()->label().templateName, "  ");
 	EXPECT_TRUE(view->alreadySaved());
 
 	// A cloud template reopened signed out: the cloud is preselected with

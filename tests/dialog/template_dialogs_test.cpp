@@ -261,17 +261,17 @@ TEST_F(TemplateDialogsTest, LocalCopyMakesANewTemplateAndTheTabKeepsItsOwn) {
 	const auto view = openFilled();
 	ASSERT_NE(view, nullptr);
 	const auto &labelTemplate = *view->labelScene()->labelTemplate();
-	const auto name = labelTemplate._impl->_label.templateName;
+	const auto name = labelTemplate.label().templateName;
 	const auto linked = labelTemplate.linkedFilePath;
 	const auto id = labelTemplate.templateId;
 	const auto kind = labelTemplate.storageKind;
-	const auto stock = labelTemplate._impl->_label.labelName;
+	const auto stock = labelTemplate.label().labelName;
 	const auto check = [&] {
-		EXPECT_EQ(labelTemplate._impl->_label.templateName, name);
+		EXPECT_EQ(labelTemplate.label().templateName, name);
 		EXPECT_EQ(labelTemplate.linkedFilePath, linked);
 		EXPECT_EQ(labelTemplate.templateId, id);
 		EXPECT_EQ(labelTemplate.storageKind, kind);
-		EXPECT_EQ(labelTemplate._impl->_label.labelName, stock);
+		EXPECT_EQ(labelTemplate.label().labelName, stock);
 		EXPECT_EQ(_tabs->currentView(), view);
 	};
 	auto toasts = ToastRecorder();

@@ -1282,7 +1282,7 @@ TEST_F(PrintRoadTest, MismatchedStockPrintsOnTheChosenOne) {
 	Tests::PressButton(*tipBox(), "Switch");
 	settle();
 	EXPECT_EQ(
-		view->labelScene()->labelTemplate()->_impl->_label.labelName,
+		view->labelScene()->labelTemplate()->label().labelName,
 		"T40x25");
 	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), requests);
 	printOnce(pressCtrlP());

@@ -582,7 +582,7 @@ TEST(ItemBaseInfo, WidthLimitFollowsTheStock) {
 	const auto minimum = shape->minimumSize().width() - offset;
 	ASSERT_GT(minimum, 8.);
 
-	auto &label = f.scene().labelTemplate()->_impl->_label;
+	const auto stock = f.scene().labelTemplate();
 	struct Case {
 		int type;
 		int locked;
@@ -594,8 +594,10 @@ TEST(ItemBaseInfo, WidthLimitFollowsTheStock) {
 		{ 1, 0, minimum },
 	};
 	for (const auto &c : cases) {
+		auto label = stock->label();
 		label.labelType = c.type;
 		label.isLockLabel = c.locked;
+		stock->bindLabel(label, false);
 		bar.bar->setValues(0., 0., 80., 60.);
 		bar.type(2, "0.1");
 		ASSERT_FALSE(bar.changes.empty());

@@ -427,6 +427,129 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	EXPECT_EQ(scene.selectExcelRowCount(), 3);
 }
 
+// Equal but for the last digits of lengths: a record written by a
+// detached element rounds as the canvas's own does not always.
+void ExpectSameRecord(
+		const json11::Json &a,
+		const json11::Json &b,
+		const std::string &path) {
+	if (a.is_number() && b.is_number()) {
+		EXPECT_NEAR(a.number_value(), b.number_value(), 1e-3) << path;
+	} else if (a.is_object() && b.is_object()) {
+		const auto &x = a.object_items();
+		const auto &y = b.object_items();
+		EXPECT_EQ(x.size(), y.size()) << path;
+		for (const auto &[key, value] : x) {
+			const auto i = y.find(key);
+			if (i == y.end()) {
+				ADD_FAILURE() << path << "." << key << " missing";
+			} else {
+				ExpectSameRecord(value, i->second, path + "." + key);
+			}
+		}
+	} else if (a.is_array() && b.is_array()) {
+		ASSERT_EQ(a.array_items().size(), b.array_items().size()) << path;
+		for (auto i = std::size_t(); i != a.array_items().size(); ++i) {
+			ExpectSameRecord(
+				a.array_items()[i],
+				b.array_items()[i],
+				path + "[" + std::to_string(i) + "]");
+		}
+	} else {
+		EXPECT_EQ(a.dump(), b.dump()) << path;
+	}
+}
+
+TEST_F(SceneExcelTest, TheDocumentOfAnotherRowLeavesTheCanvasAsItShows) {
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	bind(scene, { 0, 1 });
+	ASSERT_EQ(scene.excelItems().size(), 2);
+	const auto name = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[0]);
+	const auto code = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[1]);
+	ASSERT_NE(scene.addMirrorItem(name), nullptr);
+	scene.addItem(new Graphics::Item::Text(
+		QPointF(10, 10), "1", false, true, false, false));
+	code->setHorizontalAlign(3);
+	scene.clearSelection();
+	code->setSelected(true);
+	scene.previewExcelText(1);
+
+	struct Shown {
+		QString text;
+		QPointF pos;
+		QRectF rect;
+		bool operator==(const Shown &other) const {
+			return text == other.text
+				&& pos == other.pos
+				&& rect == other.rect;
+		}
+	};
+	const auto shown = [&] {
+		auto result = std::vector<Shown>();
+		for (const auto item : scene.items(Qt::AscendingOrder)) {
+			if (const auto element = dynamic_cast<Graphics::Item::Base*>(item)) {
+				result.push_back({
+					element->text(),
+					element->pos(),
+					element->boundingRect(),
+				});
+			}
+		}
+		return result;
+	};
+	auto told = 0;
+	scene.excelSelectedTextChanges(
+	) | rpl::with_next([&](QString) { ++told; }, scene.lifetime());
+	for (const auto item : scene.items()) {
+		if (const auto element = dynamic_cast<Graphics::Item::Base*>(item)) {
+			element->changes(
+			) | rpl::with_next([&] { ++told; }, scene.lifetime());
+			element->geometryChanges(
+			) | rpl::with_next([&] { ++told; }, scene.lifetime());
+		}
+	}
+	auto repainted = 0;
+	QObject::connect(&scene, &QGraphicsScene::changed, [&] { ++repainted; });
+	QCoreApplication::processEvents();
+	repainted = 0;
+
+	// Each row the canvas does not show, written while it shows row 1.
+	const auto before = shown();
+	auto written = std::map<int, std::pair<Graphics::LabelDocument, QStringList>>();
+	for (const auto row : { 0, 2 }) {
+		auto texts = QStringList();
+		auto document = scene.document(row, &texts, nullptr);
+		ASSERT_TRUE(document.has_value());
+		written.emplace(row, std::make_pair(std::move(*document), texts));
+	}
+	QCoreApplication::processEvents();
+	EXPECT_EQ(scene.excelRowIndex(), 1);
+	EXPECT_TRUE(shown() == before);
+	EXPECT_EQ(told, 0);
+	EXPECT_EQ(repainted, 0);
+
+	// What the canvas itself writes when it shows that row.
+	for (auto &[row, document] : written) {
+		scene.previewExcelText(row);
+		auto texts = QStringList();
+		const auto own = scene.document(row, &texts, nullptr);
+		ASSERT_TRUE(own.has_value());
+		EXPECT_EQ(document.second, texts) << row;
+		EXPECT_EQ(document.first.rowIndex, own->rowIndex);
+		EXPECT_EQ(document.first.label.width, own->label.width);
+		ASSERT_EQ(document.first.layers.size(), own->layers.size());
+		for (auto i = std::size_t(); i != own->layers.size(); ++i) {
+			ExpectSameRecord(
+				document.first.layers[i],
+				own->layers[i],
+				"row " + std::to_string(row) + " layer " + std::to_string(i));
+		}
+	}
+	EXPECT_EQ(written.at(2).second.count("Code:C3"), 1);
+}
+
 TEST_F(SceneExcelTest, TheEditorContextGivesTheApplicationItsTextsBack) {
 	_context = nullptr;
 	const auto pack = Lang::SetInstance(nullptr);

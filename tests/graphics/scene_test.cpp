@@ -146,7 +146,7 @@ TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 		// Both kinds follow a change of the stock.
 		auto bigger = scene.label();
 		bigger.width = 60.f;
-		scene.labelTemplate()->_impl->bindLabel(bigger, true);
+		scene.labelTemplate()->bindLabel(bigger, true);
 		EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
 
 		Tests::SceneInner(scene).backgroundLines().push_back(QLineF(0, 0, 1, 1));
@@ -499,7 +499,7 @@ TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto bound = std::vector<QString>();
-	scene.labelTemplate()->_impl->_labelBound.events(
+	scene.labelTemplate()->labelBinds(
 	) | rpl::with_next([&](const Core::Label &label) {
 		bound.push_back(label.templateName);
 	}, scene.lifetime());

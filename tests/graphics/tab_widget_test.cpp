@@ -202,15 +202,15 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(9), "n9");
 	order.clear();
 	first->setZoom(150);
-	first->labelScene()->labelTemplate()->_impl->bindLabel(
-		first->labelScene()->labelTemplate()->_impl->_label,
+	first->labelScene()->labelTemplate()->bindLabel(
+		first->labelScene()->labelTemplate()->label(),
 		true);
 	EXPECT_TRUE(order.empty());
 
 	// The caption follows the label, cut to 30 characters.
-	auto label = first->labelScene()->labelTemplate()->_impl->_label;
+	auto label = first->labelScene()->labelTemplate()->label();
 	label.templateName = QString(40, 'x');
-	first->labelScene()->labelTemplate()->_impl->bindLabel(label, true);
+	first->labelScene()->labelTemplate()->bindLabel(label, true);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), QString(30, 'x'));
 
 	EXPECT_EQ(_main->loadTemplateFromFile(path, -1, QString()).data(), nullptr);
@@ -773,7 +773,7 @@ TEST_F(TabWidgetTest, DocumentsOpenAtOnceAndTakeTheirStockLater) {
 		return _tabs->currentView();
 	};
 	const auto label = [](View *view) {
-		return view->labelScene()->labelTemplate()->_impl->_label;
+		return view->labelScene()->labelTemplate()->label();
 	};
 	const auto loading = [&] {
 		return dynamic_cast<Dialog::Loading*>(topDialog()) != nullptr;
@@ -1034,7 +1034,7 @@ TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
 	EXPECT_EQ(bar->tabText(0), "New");
 	EXPECT_EQ(bar->tabText(1), "Other");
 	EXPECT_EQ(
-		_tabs->viewAt(0)->labelScene()->labelTemplate()->_impl->_label.templateName,
+		_tabs->viewAt(0)->labelScene()->labelTemplate()->label().templateName,
 		"New");
 
 	// A cable label's tab offers no rename.

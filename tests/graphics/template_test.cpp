@@ -65,7 +65,7 @@ TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
 	margins.editLeft = 40.;
 	margins.editRight = 20.;
 	margins.editTop = 5.;
-	stock._impl->bindLabel(margins, false);
+	stock.bindLabel(margins, false);
 	stock._pageDirect = 0;
 	rect = stock.rect(203);
 	EXPECT_NEAR(rect.width(), -10. * k, 1e-3);
@@ -157,7 +157,7 @@ protected:
 	[[nodiscard]] static Core::Label load(const QString &text) {
 		const auto result = Template::loadFromJson("Name", text);
 		EXPECT_TRUE(result.has_value()) << text.toStdString();
-		return result ? result->first->_impl->_label : Core::Label();
+		return result ? result->first->label() : Core::Label();
 	}
 
 	Tests::TestApplication application;
@@ -205,9 +205,9 @@ TEST_F(TemplateLoadTest, HeaderKeysFillTheStockWithTheirDefaults) {
 	const auto result = Template::loadFromJson(QString(31, 'a'), text);
 	ASSERT_TRUE(result.has_value());
 	const auto &stock = *result->first;
-	const auto &label = stock._impl->_label;
-	EXPECT_EQ(stock._impl->_direction, Graphics::Direction::Turned);
-	EXPECT_EQ(stock._impl->_name, QString(31, 'a'));
+	const auto &label = stock.label();
+	EXPECT_EQ(stock.direction(), Graphics::Direction::Turned);
+	EXPECT_EQ(stock.name(), QString(31, 'a'));
 	EXPECT_EQ(stock._pageDirect, 1);
 	EXPECT_EQ(stock.editorType, 2);
 	EXPECT_EQ(label.labelId, "123");
@@ -272,7 +272,7 @@ TEST_F(TemplateLoadTest, ValuesOfAnotherTypeReadAsDefaults) {
 			continue;
 		}
 		ASSERT_TRUE(result.has_value()) << text.toStdString();
-		const auto &label = result->first->_impl->_label;
+		const auto &label = result->first->label();
 		EXPECT_EQ(label.labelId, c.labelId) << text.toStdString();
 		EXPECT_EQ(label.width, c.width) << text.toStdString();
 		EXPECT_EQ(label.height, c.height) << text.toStdString();
@@ -296,7 +296,7 @@ TEST_F(TemplateLoadTest, MarginsAreCappedAtTheLargestStock) {
 	}, {});
 	const auto result = Template::loadFromJson("n", text);
 	ASSERT_TRUE(result.has_value());
-	const auto &label = result->first->_impl->_label;
+	const auto &label = result->first->label();
 	EXPECT_EQ(label.editTop, 10000.);
 	EXPECT_EQ(label.editBottom, 10000.);
 	EXPECT_EQ(label.editLeft, 10000.);

@@ -67,7 +67,7 @@ void Click(QWidget *button) {
 }
 
 [[nodiscard]] double LabelWidth(const Scene &scene) {
-	return double(scene.labelTemplate()->_impl->_label.width);
+	return double(scene.labelTemplate()->label().width);
 }
 
 // The painted extent of an element in millimetres.
@@ -228,7 +228,7 @@ TEST(ViewDirectTest, ContinuousLengthFollowsTheContent) {
 	auto &view = f.view();
 	auto &scene = f.scene();
 	auto sizes = std::vector<QSizeF>();
-	scene.labelTemplate()->_impl->_sizeChanged.events(
+	scene.labelTemplate()->sizeChanges(
 	) | rpl::with_next([&](QSizeF size) {
 		sizes.push_back(size);
 	}, view.lifetime());
@@ -505,7 +505,7 @@ TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
 	EXPECT_TRUE(lengths[background].empty());
 	EXPECT_EQ(
 		lengths[current].back(),
-		int(current->labelScene()->labelTemplate()->_impl->_label.width));
+		int(current->labelScene()->labelTemplate()->label().width));
 	EXPECT_NE(LabelWidth(*background->labelScene()), 60.);
 }
 

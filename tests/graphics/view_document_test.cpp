@@ -264,7 +264,7 @@ TEST_F(ViewDocumentTest, EmptyLabelHeaderIsTheGoldenText) {
 
 	auto named = StockL40();
 	named.templateName = "Named";
-	labelTemplate->_impl->bindLabel(named, false);
+	labelTemplate->bindLabel(named, false);
 	EXPECT_EQ(keysOf(), "Named,stock,30mm*40mm,");
 }
 
@@ -274,7 +274,7 @@ TEST_F(ViewDocumentTest, NumbersAreWrittenWithSixSignificantDigits) {
 	label.height = 42.125f;
 	label.editTop = 12.3456789;
 	label.editLeft = 2500000.;
-	labelTemplate->_impl->bindLabel(label, false);
+	labelTemplate->bindLabel(label, false);
 	const auto document = view->contentsJson(nullptr, QString(), false, 0);
 	const auto text = document.dump();
 	EXPECT_EQ(document["width"].dump(), "50");
@@ -298,7 +298,7 @@ TEST_F(ViewDocumentTest, LockFlagAndCloudLabelId) {
 			Case{ 2, true, 0 } }) {
 		auto label = StockL40();
 		label.labelType = type;
-		labelTemplate->_impl->bindLabel(label, false);
+		labelTemplate->bindLabel(label, false);
 		scene->setAdaptiveLength(adaptive);
 		const auto document = view->contentsJson(nullptr, {}, false, 0);
 		EXPECT_EQ(document["isLockLabel"].int_value(), expected) << type;
@@ -307,7 +307,7 @@ TEST_F(ViewDocumentTest, LockFlagAndCloudLabelId) {
 
 	auto custom = StockL40();
 	custom.isCustom = true;
-	labelTemplate->_impl->bindLabel(custom, false);
+	labelTemplate->bindLabel(custom, false);
 	EXPECT_EQ(
 		view->contentsJson(nullptr, {}, true, 0)["size"]["labelId"].dump(),
 		"\"0\"");
@@ -315,7 +315,7 @@ TEST_F(ViewDocumentTest, LockFlagAndCloudLabelId) {
 		view->contentsJson(nullptr, {}, false, 0)["size"]["labelId"].dump(),
 		"\"L-40\"");
 	custom.isCustom = false;
-	labelTemplate->_impl->bindLabel(custom, false);
+	labelTemplate->bindLabel(custom, false);
 	EXPECT_EQ(
 		view->contentsJson(nullptr, {}, true, 0)["size"]["labelId"].dump(),
 		"\"L-40\"");
@@ -502,7 +502,7 @@ TEST_F(ViewDocumentTest, KeysTextIsCutAtAWholeCharacter) {
 	// 4095 bytes end inside the last "é" (two bytes each).
 	auto label = StockL40();
 	label.labelName = QString(2100, QChar(0xE9));
-	labelTemplate->_impl->bindLabel(label, false);
+	labelTemplate->bindLabel(label, false);
 	const auto keys = keysOf();
 	const auto prefix = std::string("Shelf,");
 	EXPECT_EQ(keys.size(), 4094u);
@@ -510,7 +510,7 @@ TEST_F(ViewDocumentTest, KeysTextIsCutAtAWholeCharacter) {
 	EXPECT_EQ(keys.substr(0, prefix.size()), prefix);
 
 	label.labelName = QString(5000, 'a');
-	labelTemplate->_impl->bindLabel(label, false);
+	labelTemplate->bindLabel(label, false);
 	EXPECT_EQ(keysOf().size(), 4095u);
 }
 

@@ -211,7 +211,7 @@ TEST(ViewEventsTest, NudgesRemeasureAContinuousLabelWhenTheKeysRest) {
 	auto f = SceneFixture(options);
 	auto &scene = f.scene();
 	const auto width = [&] {
-		return scene.labelTemplate()->_impl->_label.width;
+		return scene.labelTemplate()->label().width;
 	};
 	Tests::MakeContinuous(scene);
 	const auto bar = GiveTopBar(f.view());

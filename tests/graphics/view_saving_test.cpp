@@ -192,7 +192,7 @@ TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 		auto label = Label("Shelf", 1);
 		label.labelTemplate->templateId = 5;
 		label.labelTemplate->storageKind = 1;
-		label.labelTemplate->_impl->localDocumentPath = path;
+		label.labelTemplate->setDocumentPath(path);
 		label.addElements(4);
 		label.view->setSaved(false);
 		tokens.clear();
@@ -243,7 +243,7 @@ TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
 		ASSERT_TRUE(Tests::AnswerSaveDialog(1)) << name.toStdString();
 		EXPECT_EQ(Tests::TopSaveDialog(), nullptr);
 		const auto saved = QFileInfo(
-			label.labelTemplate->_impl->localDocumentPath);
+			label.labelTemplate->documentPath());
 		EXPECT_EQ(
 			saved.absolutePath(),
 			QFileInfo(folder.path() + "/User").absoluteFilePath());
@@ -323,7 +323,7 @@ TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
 	label.labelTemplate->linkedFilePath = linked;
 	label.addElements(2);
 	// A folder nobody can write to, not even the superuser.
-	label.labelTemplate->_impl->localDocumentPath = "/proc/tavrio/x.tavrio";
+	label.labelTemplate->setDocumentPath("/proc/tavrio/x.tavrio");
 	label.view->setSaved(false);
 
 	EXPECT_FALSE(label.view->save(false, 1, false));
@@ -333,7 +333,7 @@ TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
 	EXPECT_EQ(Tests::ReadFile(linked), QByteArray("earlier"));
 
 	// A directory where the document should be.
-	label.labelTemplate->_impl->localDocumentPath = QString();
+	label.labelTemplate->setDocumentPath(QString());
 	label.labelTemplate->linkedFilePath = stored("dir.tavrio");
 	ASSERT_TRUE(QDir().mkpath(stored("dir.tavrio")));
 	EXPECT_FALSE(label.view->save(false, 1, false));

@@ -156,7 +156,7 @@ TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
 	EXPECT_EQ(scene.property("direct").value<Direction>(), Direction::Turned);
 
 	view.toggleDirection();
-	EXPECT_EQ(labelTemplate->_impl->_direction, Direction::Normal);
+	EXPECT_EQ(labelTemplate->direction(), Direction::Normal);
 	EXPECT_TRUE(view.transform().isIdentity());
 	EXPECT_FALSE(view.isSaved());
 	EXPECT_EQ(scene.property("direct").value<Direction>(), Direction::Normal);
@@ -167,7 +167,7 @@ TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
 	EXPECT_EQ(corner->size(), QSize(16, 16));
 	corner->show();
 	QTest::mouseClick(corner, Qt::LeftButton);
-	EXPECT_EQ(labelTemplate->_impl->_direction, Direction::Turned);
+	EXPECT_EQ(labelTemplate->direction(), Direction::Turned);
 	EXPECT_EQ(scene.property("direct").value<Direction>(), Direction::Turned);
 	turned = view.transform().map(QPointF(1., 0.));
 	EXPECT_NEAR(turned.y(), 1., 1e-9);

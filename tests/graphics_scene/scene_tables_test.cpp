@@ -495,11 +495,13 @@ TEST_F(SceneTablesTest, LineChangesMeasureAContinuousLabelAgain) {
 	const auto stale = 500.f;
 	const auto measured = [&](const char *what, Fn<void()> change) {
 		QTest::qWait(kSettle);
-		scene.labelTemplate()->_impl->_label.width = stale;
+		auto label = scene.labelTemplate()->label();
+		label.width = stale;
+		scene.labelTemplate()->bindLabel(label, false);
 		change();
 		QTest::qWait(kSettle);
 		EXPECT_EQ(
-			double(scene.labelTemplate()->_impl->_label.width),
+			double(scene.labelTemplate()->label().width),
 			scene.getAdaptiveLabelWidth(1.f, false)) << what;
 	};
 	ASSERT_NE(scene.getAdaptiveLabelWidth(1.f, false), double(stale));

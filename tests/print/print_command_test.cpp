@@ -207,7 +207,7 @@ protected:
 		return result;
 	}
 	[[nodiscard]] static QString stockName(Graphics::View *view) {
-		return view->labelScene()->labelTemplate()->_impl->_label.labelName;
+		return view->labelScene()->labelTemplate()->label().labelName;
 	}
 	// Nothing reached the printer and no print dialog came.
 	void expectNothingPrinted(const Tests::SimPrinter *printer) {
@@ -546,7 +546,7 @@ TEST_F(PrintCommandTest, SwitchFetchesAnUnknownStock) {
 	ASSERT_TRUE(stored.has_value());
 	EXPECT_EQ(stored->width, 40.f);
 	EXPECT_EQ(stored->previewLocalPath, folder + "r40.png");
-	EXPECT_EQ(view->labelScene()->labelTemplate()->_impl->_label.width, 40.f);
+	EXPECT_EQ(view->labelScene()->labelTemplate()->label().width, 40.f);
 	const auto request = _server.last("/label/getPreciseLabel");
 	ASSERT_NE(request, nullptr);
 	EXPECT_FALSE(request->query.contains("machineType"));

@@ -345,15 +345,6 @@ TEST_F(PrintPreviewTest, SerialLabelPagesFollowTheSerialIndex) {
 	EXPECT_EQ(counter(dialog), "3/5");
 	dialog->repaint();
 	EXPECT_NE(dialog->pageRaster(), first);
-	ASSERT_NE(dialog->printPages, nullptr);
-	if (dialog->printPages->scene()) {
-		// Stepped in a preview scene of its own.
-		ASSERT_FALSE(dialog->serialNoItems.isEmpty());
-		EXPECT_EQ(dialog->serialNoItems.front()->serialIndex(), 2);
-		EXPECT_NE(dialog->serialNoItems.front()->scene(), scene);
-	} else {
-		EXPECT_TRUE(dialog->serialNoItems.isEmpty());
-	}
 	cancel();
 	EXPECT_EQ(
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
@@ -418,8 +409,7 @@ TEST_F(PrintPreviewTest, TurnedStockRendersSwappedAndAnEmptyStockNothing) {
 
 	view = EditorWindowSuite::open(Document(QSizeF(50., 30.)));
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->labelTemplate()->_impl->_direction
-		= Graphics::Direction::Turned;
+	view->labelScene()->labelTemplate()->turn(Graphics::Direction::Turned);
 	dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->rePaintImage(1, false).size(), QSize(400, 240));

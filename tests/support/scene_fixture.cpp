@@ -362,7 +362,7 @@ QString SceneSuiteWithStorage::path(const QString &name) const {
 }
 
 void MakeContinuous(Graphics::Scene &scene) {
-	auto label = scene.labelTemplate()->_impl->_label;
+	auto label = scene.labelTemplate()->label();
 	label.labelName = "Continuous";
 	label.labelType = 1;
 	label.isLockLabel = 0;

@@ -297,14 +297,18 @@ TEST_F(ToolBarWindow, SelectionRules) {
 
 	// A continuous stock (label type 1) disables Mirror whatever is
 	// selected; a type out of range does not.
-	auto &label = scene()->labelTemplate()->_impl->_label;
-	label.labelType = 1;
+	const auto stockOfType = [&](int type) {
+		auto label = scene()->labelTemplate()->label();
+		label.labelType = type;
+		scene()->labelTemplate()->bindLabel(label, false);
+	};
+	stockOfType(1);
 	bar->onSelectedItemsChanged({ shapes[2] }, false);
 	EXPECT_TRUE(middle(ToolBar::Mirror)->isDisabled());
-	label.labelType = 77;
+	stockOfType(77);
 	bar->onSelectedItemsChanged({ shapes[2] }, false);
 	EXPECT_FALSE(middle(ToolBar::Mirror)->isDisabled());
-	label.labelType = 0;
+	stockOfType(0);
 
 	// Items that are no canvas items have no lock; items deleted after
 	// they were stored drop out.

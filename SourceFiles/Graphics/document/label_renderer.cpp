@@ -206,8 +206,9 @@ using Elements = std::vector<Element>;
 		double scale,
 		bool print,
 		bool bound,
-		bool serial) {
-	const auto preview = !print;
+		bool serial,
+		bool editing = false) {
+	const auto preview = !print && !editing;
 	switch (kind) {
 	case Core::GraphicsType::DateTime:
 		return Item::Time::fromJson(object, scale, preview, print);
@@ -985,7 +986,8 @@ bool WithElement(
 		const LabelDocument &document,
 		const json11::Json::object &object,
 		const LabelPictures *pictures,
-		const std::function<void(Item::Base&)> &use) {
+		const std::function<void(Item::Base&)> &use,
+		bool editing = false) {
 	const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
 	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
 	const auto serial = !Item::ElementValue(
@@ -1026,7 +1028,7 @@ bool WithElement(
 		break;
 	default:
 		if (TextKind(kind)) {
-			item = ReadText(object, kind, 1., false, bound, serial);
+			item = ReadText(object, kind, 1., false, bound, serial, editing);
 		}
 		break;
 	}
@@ -1075,7 +1077,8 @@ std::optional<ColumnElement> LabelRenderer::measure(
 std::optional<json11::Json::object> LabelRenderer::edited(
 		const LabelDocument &document,
 		const json11::Json &record,
-		const std::function<void(Item::Base&)> &change) {
+		const std::function<void(Item::Base&)> &change,
+		bool editing) {
 	if (!record.is_object()) {
 		return std::nullopt;
 	}
@@ -1084,7 +1087,7 @@ std::optional<json11::Json::object> LabelRenderer::edited(
 			Item::Base &item) {
 		change(item);
 		result = LabelDocument::StoredRecord(item.writtenObject());
-	});
+	}, editing);
 	return result;
 }
 

@@ -116,11 +116,14 @@ public:
 
 	// The record of the element of `record` read as `measure` reads it and
 	// changed by `change`, written as the canvas writes it; none for a
-	// record that makes no element here (a table among them).
+	// record that makes no element here (a table among them). `editing`
+	// reads a text as the editing canvas does, whose box follows its
+	// content, instead of as a picture draws it.
 	[[nodiscard]] static std::optional<json11::Json::object> edited(
 		const LabelDocument &document,
 		const json11::Json &record,
-		const std::function<void(Item::Base&)> &change);
+		const std::function<void(Item::Base&)> &change,
+		bool editing = false);
 
 	// Whether every element of the document is of a kind drawn here; the
 	// others are left off the pictures with a log line. The RFID element

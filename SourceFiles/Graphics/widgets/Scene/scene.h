@@ -237,8 +237,10 @@ public:
 
 	// The label as it is stored: the stock, the direction, the adaptive
 	// length, the binding and the elements' records with `row` shown (the
-	// bound elements write the cells of that row); the scene shows its own
-	// row again before it returns.
+	// bound elements write the cells of that row, the serial elements its
+	// count). Another row than the shown one is written from the records
+	// and the row's cells: the canvas, its items and its signals are left
+	// as they are.
 	[[nodiscard]] LabelDocument document(int row);
 	// The same, with what its picture elements show for that row, decoded
 	// already, given to `pictures` from the same pass over the elements.
@@ -260,8 +262,6 @@ public:
 	// already: a picture of the label or a print run takes them instead
 	// of reading the files again.
 	[[nodiscard]] std::shared_ptr<const LabelPictures> shownPictures();
-	// Shows the data row of a document being written, and back.
-	void showDocumentRow(int row);
 
 	void onUndoCommandCallback(int id, Item::Command::Action action) override;
 	void setElementSelectColor(const QColor &colour);
@@ -1084,6 +1084,14 @@ private:
 		Fn<bool(json11::Json::object&)> prepare,
 		bool shownOnly,
 		std::shared_ptr<const LabelPictures> *pictures = nullptr);
+	// The record and text `element` would write when the canvas showed
+	// `row`; none when that row changes nothing of it.
+	[[nodiscard]] std::optional<std::pair<json11::Json::object, QString>>
+	recordAtRow(
+		const LabelDocument &header,
+		Item::Base *element,
+		const json11::Json::object &record,
+		int row) const;
 	void applySelectColorName();
 	[[nodiscard]] QRectF templateRect() const;
 	void resizeToTemplate(bool repaint);

@@ -48,7 +48,7 @@ Scene::AddRefusal Scene::checkAddLimit(int kind) {
 	auto refusal = AddRefusal::None;
 	auto text = QString();
 	if (kind == Core::GraphicsType::Rfid) {
-		if (_labelTemplate->_impl->_label.labelType == kContinuousLabel) {
+		if (_labelTemplate->label().labelType == kContinuousLabel) {
 			refusal = AddRefusal::ContinuousRfid;
 			text = tr::lng_rfid_add_error_msg2(tr::now);
 		} else if (has(Core::GraphicsType::Rfid)) {

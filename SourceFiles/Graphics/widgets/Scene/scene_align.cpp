@@ -266,7 +266,7 @@ void AlignOnScreen(
 		Scene &scene,
 		Variant (*normal)(),
 		Variant (*turned)()) {
-	const auto isTurned = (scene.labelTemplate()->_impl->_direction
+	const auto isTurned = (scene.labelTemplate()->direction()
 		== Direction::Turned);
 	const auto variant = isTurned ? turned() : normal();
 	Move(scene, variant);

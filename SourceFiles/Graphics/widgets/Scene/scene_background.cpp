@@ -120,7 +120,7 @@ void Scene::updateBackground() {
 		_background = nullptr;
 		update();
 	}
-	const auto label = _labelTemplate->_impl->_label;
+	const auto label = _labelTemplate->label();
 	const auto local = Global::resolveLabelPreviewPath(label);
 	const auto shown = showBackgroundFile(local);
 	if (label.previewUrl.isEmpty()) {
@@ -157,7 +157,7 @@ void Scene::fetchBackground(const QString &url, const QString &path) {
 		LOG(("Label Error: preview address is not a web address."));
 		return;
 	}
-	const auto labelId = _labelTemplate->_impl->_label.labelId;
+	const auto labelId = _labelTemplate->label().labelId;
 	const auto direction = Direction(_labelTemplate->_pageDirect);
 	const auto weak = QPointer<Scene>(this);
 	const auto alive = [=] {
@@ -266,7 +266,7 @@ void Scene::drawForeground(QPainter *painter, const QRectF &rect) {
 
 QRectF Scene::getLabelRect() const {
 	const auto area = sceneRect();
-	const auto &label = _labelTemplate->_impl->_label;
+	const auto &label = _labelTemplate->label();
 	const auto k = Core::kWholeDotsPerMillimetre;
 	return QRectF(
 		area.x() - k * label.editLeft,

@@ -175,7 +175,7 @@ void Scene::paste() {
 		return false;
 	};
 	const auto continuous
-		= (_labelTemplate->_impl->_label.labelType == kContinuousLabel);
+		= (_labelTemplate->label().labelType == kContinuousLabel);
 	// The record may come from another program: an element whose text
 	// is longer than a text may be is left out, and the user told.
 	auto refused = qsizetype(0);

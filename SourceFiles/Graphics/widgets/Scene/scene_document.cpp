@@ -3,7 +3,9 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Graphics/document/label_pictures.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
@@ -73,16 +75,6 @@ private:
 
 } // namespace
 
-void Scene::showDocumentRow(int row) {
-	previewExcelText(row);
-	update(QRectF());
-	if (_adaptiveContinuousLabel) {
-		auto label = _currentLabel;
-		label.width = float(getAdaptiveLabelWidth(1.f, false));
-		setCurrentLabel(label);
-	}
-}
-
 LabelDocument Scene::document(int row) {
 	auto result = document(row, nullptr, nullptr);
 	return std::move(*result);
@@ -136,32 +128,38 @@ std::optional<LabelDocument> Scene::gatherDocument(
 	if (!shownOnly) {
 		previews.emplace(itemList(false));
 	}
-	const auto shownRow = _excelRowIndex;
-	if (row != shownRow) {
-		showDocumentRow(row);
-	}
-	const auto restoreRow = [&] {
-		if (_excelRowIndex != shownRow) {
-			showDocumentRow(shownRow);
-		}
-	};
+	// Another row than the shown one is written from the records and that
+	// row's cells: the canvas keeps what it shows.
+	const auto rowWanted = _excelSelected
+		&& _excelDocument
+		&& row >= 0
+		&& row < int(_excelSelected->selectedRows.size())
+		&& row != _excelRowIndex;
 
 	auto result = LabelDocument();
-	result.label = _labelTemplate->_impl->_label;
-	result.direction = _labelTemplate->_impl->_direction;
+	result.label = _labelTemplate->label();
+	result.direction = _labelTemplate->direction();
 	result.pageDirect = _labelTemplate->_pageDirect;
 	result.adaptiveLength = _adaptiveContinuousLabel;
 	auto known = std::vector<std::pair<
 		Item::ElementObject,
 		Item::ShownPicture>>();
+	auto changed = false;
 	for (const auto item : itemList(false)) {
 		const auto element = dynamic_cast<Item::Base*>(item);
 		if (!element || (shownOnly && !element->isVisible())) {
 			continue;
 		}
 		auto record = LabelDocument::StoredRecord(element->writtenObject());
+		auto text = std::optional<QString>();
+		if (rowWanted) {
+			if (auto atRow = recordAtRow(result, element, record, row)) {
+				record = std::move(atRow->first);
+				text = std::move(atRow->second);
+				changed = true;
+			}
+		}
 		if (prepare && !prepare(record)) {
-			restoreRow();
 			return std::nullopt;
 		}
 		if (pictures) {
@@ -173,7 +171,7 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		}
 		result.layers.push_back(std::move(record));
 		if (texts) {
-			texts->push_back(element->text());
+			texts->push_back(text ? *text : element->text());
 		}
 	}
 	// The layer entries the reader could not show go back to their places.
@@ -185,15 +183,125 @@ std::optional<LabelDocument> Scene::gatherDocument(
 		result.workbook = _excelDocument;
 		result.workbookPath = _excelDocument->path;
 		result.selected = _excelSelected;
-		result.rowIndex = _excelRowIndex;
+		result.rowIndex = rowWanted ? row : _excelRowIndex;
 		result.boundElements = !_excelItems.isEmpty();
+	}
+	if (changed && _adaptiveContinuousLabel) {
+		// The length the row's own content takes, as the canvas gives it.
+		result.label.width = float(LabelRenderer::adaptiveLength(
+			result,
+			0,
+			Core::kDotsPerInch));
 	}
 	result.stored = _storedDocument;
 	if (pictures) {
 		*pictures = LabelPictures::Known(std::move(known));
 	}
-	restoreRow();
 	return result;
+}
+
+std::optional<std::pair<json11::Json::object, QString>> Scene::recordAtRow(
+		const LabelDocument &header,
+		Item::Base *element,
+		const json11::Json::object &record,
+		int row) const {
+	const auto excel = dynamic_cast<Item::Excel*>(element);
+	if (!excel) {
+		return std::nullopt;
+	}
+	// A twin shows the cell of the element it mirrors.
+	const auto source = [&]() -> Item::Excel* {
+		if (_excelItems.contains(excel)) {
+			return excel;
+		} else if (!excel->getIsMirrorSelected()) {
+			return nullptr;
+		}
+		const auto partner = dynamic_cast<Item::Excel*>(
+			excel->mirrorPartner());
+		return (partner && _excelItems.contains(partner)) ? partner : nullptr;
+	}();
+	const auto cell = [&]() -> std::optional<QString> {
+		if (!source
+			|| std::find(
+				_excelSelected->selectedColumns.begin(),
+				_excelSelected->selectedColumns.end(),
+				source->excelColumn()) == _excelSelected->selectedColumns.end()) {
+			return std::nullopt;
+		}
+		return safeExcelDisplayText(
+			_excelDocument,
+			_excelSelected,
+			row,
+			source->excelColumn(),
+			Core::GraphicsType(source->ID()));
+	}();
+	const auto newCell = cell && (*cell != excel->text());
+	const auto counts = excel->isMatchSerialNumber()
+		&& (excel->serialIndex() != row);
+	if (!newCell && !counts) {
+		return std::nullopt;
+	}
+	// Placed again as the canvas places an aligned element whose content
+	// changed; a label of adaptive length grows instead.
+	const auto aligns = !excel->getIsMirrorSelected()
+		&& (excel->horizontalAlign() || excel->verticalAlign())
+		&& !_adaptiveContinuousLabel;
+	const auto area = sceneRect();
+	auto text = QString();
+	// Only what the row changes is taken from the element read apart:
+	// reading and writing back may give other keys another form.
+	const auto laidOut = [](Item::Base &item) {
+		// A text measures its box when it is laid out, not at once.
+		if (const auto text = dynamic_cast<Item::Text*>(&item)) {
+			text->refreshSize();
+		}
+	};
+	const auto read = LabelRenderer::edited(
+		header,
+		record,
+		laidOut,
+		true);
+	const auto written = LabelRenderer::edited(header, record, [&](
+			Item::Base &item) {
+		const auto detached = dynamic_cast<Item::Excel*>(&item);
+		if (!detached) {
+			return;
+		}
+		if (newCell) {
+			detached->setText(*cell);
+		}
+		if (counts) {
+			detached->setSerialIndex(row);
+			detached->updateSerialNumberText();
+		}
+		laidOut(item);
+		if (aligns) {
+			detached->alignWithin(area);
+		}
+		text = detached->text();
+	}, true);
+	if (read && written) {
+		auto result = record;
+		for (const auto &[key, value] : *written) {
+			const auto was = read->find(key);
+			if (was == read->end() || !(was->second == value)) {
+				result[key] = value;
+			}
+		}
+		for (const auto &[key, value] : *read) {
+			if (!written->count(key)) {
+				result.erase(key);
+			}
+		}
+		return std::make_pair(std::move(result), text);
+	} else if (!newCell) {
+		return std::nullopt;
+	}
+	// A kind drawn by no detached element (the RFID tag) keeps its record
+	// but for the cell.
+	auto kept = record;
+	kept["data"] = cell->toStdString();
+	return std::make_pair(std::move(kept), *cell);
 }
 
 } // namespace Graphics

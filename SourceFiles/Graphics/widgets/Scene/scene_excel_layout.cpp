@@ -112,7 +112,7 @@ void Scene::initExcelTextLayout(
 	const auto rules = ImportColumnRules(
 		label,
 		_labelTemplate
-			&& (_labelTemplate->_impl->_direction == Direction::Turned),
+			&& (_labelTemplate->direction() == Direction::Turned),
 		_excelSelected->verticalArrangement != 0);
 	auto placed = QList<Item::Excel*>();
 	auto elements = std::vector<ColumnElement>();

@@ -228,7 +228,7 @@ void Scene::moveItemsBeyondEdgeAuxiliaryLine() {
 	const auto m = selectedItemsBoundRect(false);
 	const auto tolerance = Scaled(kLabelLineDistance) * _impl->zoomFactor();
 	const auto overhang = std::max(1., Scaled(kOverhang));
-	const auto stock = _labelTemplate->_impl->_label;
+	const auto stock = _labelTemplate->label();
 	const auto label = sceneRect();
 	const auto near = [&](double value, const std::array<double, 3> &lines) {
 		return std::any_of(lines.begin(), lines.end(), [&](double line) {

@@ -54,7 +54,7 @@ int Scene::initialTextPixelSize() {
 }
 
 double Scene::getAdaptiveLabelWidth(float scale, bool inScene) const {
-	const auto &label = _labelTemplate->_impl->_label;
+	const auto &label = _labelTemplate->label();
 	const auto scene = sceneRect();
 	auto right = 0.;
 	const auto items = itemList(false);
@@ -83,7 +83,7 @@ double Scene::getAdaptiveLabelWidth(float scale, bool inScene) const {
 
 double Scene::getAdaptiveLabelHeight(float scale, bool inScene) const {
 	Q_UNUSED(scale);
-	const auto &label = _labelTemplate->_impl->_label;
+	const auto &label = _labelTemplate->label();
 	const auto scene = sceneRect();
 	auto bottom = 0.;
 	const auto items = itemList(false);

@@ -193,7 +193,7 @@ void Scene::onGraphicsApplies(
 		item = serial;
 	} break;
 	case Core::GraphicsType::Rfid: {
-		if (_labelTemplate->_impl->_label.labelType == kContinuousLabel) {
+		if (_labelTemplate->label().labelType == kContinuousLabel) {
 			Ui::Toast::showToast(
 				ToastParent(),
 				tr::lng_rfid_add_error_msg2(tr::now),

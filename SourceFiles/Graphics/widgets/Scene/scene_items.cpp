@@ -384,7 +384,7 @@ void Scene::setCurrentLabel(Core::Label label) {
 	_currentLabel = label;
 	_initialTextPixelSize = 0;
 	_initialItemHeightLimit = 0.;
-	_labelTemplate->_impl->bindLabel(_currentLabel, true);
+	_labelTemplate->bindLabel(_currentLabel, true);
 	if (previewUrl != _currentLabel.previewUrl
 		|| previewLocalPath != _currentLabel.previewLocalPath) {
 		updateBackground();

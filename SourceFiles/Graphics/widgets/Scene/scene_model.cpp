@@ -86,7 +86,7 @@ Scene::Scene(std::shared_ptr<Template> labelTemplate, QObject */*parent*/)
 , _labelTemplate(std::move(labelTemplate)) {
 	setUp();
 	setSceneRect(_labelTemplate->rect(int(Core::kDotsPerInch)));
-	_currentLabel = _labelTemplate->_impl->_label;
+	_currentLabel = _labelTemplate->label();
 	addItem(_selectionBorder);
 	applySelectColorName();
 }
@@ -134,7 +134,7 @@ Scene::Scene(
 	setUp();
 	_scale = scale;
 	setSceneRect(templateRect());
-	_currentLabel = _labelTemplate->_impl->_label;
+	_currentLabel = _labelTemplate->label();
 	addItem(_selectionBorder);
 	init(document, _scale, row);
 	applySelectColorName();
@@ -197,7 +197,7 @@ void Scene::init(const LabelDocument &document, float scale, int row) {
 		_excelRowIndexChanged.fire_copy(_excelRowIndex);
 	}
 
-	_labelTemplate->_impl->_labelChanged.events(
+	_labelTemplate->labelChanges(
 	) | rpl::with_next([=] {
 		resizeToTemplate(true);
 		relayoutBoundTexts();
@@ -205,7 +205,7 @@ void Scene::init(const LabelDocument &document, float scale, int row) {
 	if (row > 0) {
 		return;
 	}
-	_labelTemplate->_impl->_sizeChanged.events(
+	_labelTemplate->sizeChanges(
 	) | rpl::with_next([=] {
 		resizeToTemplate(false);
 	}, _lifetime);
@@ -216,7 +216,7 @@ void Scene::init(const LabelDocument &document, float scale, int row) {
 
 	buildContextMenu();
 
-	const auto size = _labelTemplate->_impl->size();
+	const auto size = _labelTemplate->size();
 	_labelSizeChanged.fire(QSizeF(float(size.width()), float(size.height())));
 
 	_excelColumnCountChanged.events(
@@ -463,7 +463,7 @@ void Scene::notifyLockedMove() {
 }
 
 Core::Label Scene::label() const {
-	return _labelTemplate->_impl->_label;
+	return _labelTemplate->label();
 }
 
 bool Scene::isAdaptiveLength() const {

@@ -62,7 +62,7 @@ QRectF Scene::sceneBackgroundRect() const {
 	const auto k = double(std::lround(
 		float(Core::kWholeDotsPerMillimetre) * _scale));
 	const auto s = sceneRect();
-	const auto &label = _labelTemplate->_impl->_label;
+	const auto &label = _labelTemplate->label();
 	if (Direction(_labelTemplate->_pageDirect) == Direction::Normal) {
 		return QRectF(
 			s.x() - label.editLeft * k,
@@ -79,7 +79,7 @@ QRectF Scene::sceneBackgroundRect() const {
 
 QRect Scene::previewTargetRect() const {
 	const auto f = Core::kWholeDotsPerMillimetre * double(_scale);
-	const auto &label = _labelTemplate->_impl->_label;
+	const auto &label = _labelTemplate->label();
 	const auto width = (double(label.width) - label.editLeft - label.editRight)
 		* f;
 	const auto height = (double(label.height) - label.editTop - label.editBottom)

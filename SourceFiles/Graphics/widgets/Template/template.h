@@ -22,32 +22,6 @@ namespace Graphics {
 // Lengths are millimetres; rect() converts them to dots.
 class Template final {
 public:
-	class Impl final {
-	public:
-		Impl(
-			const QString &name,
-			const Core::Label &label,
-			const Direction &direction);
-		~Impl();
-
-		// Replaces the bound record; with `notify` the holders are told.
-		void bindLabel(const Core::Label &label, bool notify);
-		[[nodiscard]] QSizeF size() const;
-
-		Direction _direction = Direction::Normal;
-		QString _name;
-		rpl::event_stream<Direction> _directionChanged;
-		rpl::event_stream<QSizeF> _sizeChanged;
-		rpl::event_stream<> _labelChanged;
-		rpl::event_stream<Core::Label> _labelBound;
-		rpl::event_stream<> _labelNameChanged;
-		Core::Label _label;
-
-		// The document file on this computer that holds the template.
-		QString localDocumentPath;
-
-	};
-
 	Template(
 		const QString &name,
 		const Core::Label &label,
@@ -159,7 +133,6 @@ public:
 	// Copies the fields the server decides into `label`.
 	static void takeServerStock(Core::Label &label, const Core::Label &stock);
 
-	std::unique_ptr<Impl> _impl;
 	int _pageDirect = 0;
 
 	// Where the template is stored: below 1 it never was.
@@ -175,6 +148,35 @@ public:
 	// Read from a document whose stock this computer does not know; the
 	// opener clears it when it asks the server.
 	bool stockUnknown = false;
+
+private:
+	class Impl final {
+	public:
+		Impl(
+			const QString &name,
+			const Core::Label &label,
+			const Direction &direction);
+		~Impl();
+
+		// Replaces the bound record; with `notify` the holders are told.
+		void bindLabel(const Core::Label &label, bool notify);
+		[[nodiscard]] QSizeF size() const;
+
+		Direction _direction = Direction::Normal;
+		QString _name;
+		rpl::event_stream<Direction> _directionChanged;
+		rpl::event_stream<QSizeF> _sizeChanged;
+		rpl::event_stream<> _labelChanged;
+		rpl::event_stream<Core::Label> _labelBound;
+		rpl::event_stream<> _labelNameChanged;
+		Core::Label _label;
+
+		// The document file on this computer that holds the template.
+		QString localDocumentPath;
+
+	};
+
+	std::unique_ptr<Impl> _impl;
 
 };
 
