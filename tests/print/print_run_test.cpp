@@ -15,7 +15,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
-#include "support/code_reader.h"
+#include "support/program_code_reader.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/test_clock.h"
