@@ -87,9 +87,9 @@ QImage Smooth(const QImage &image) {
 	return result;
 }
 
-QImage PrepareForReading(const QImage &image) {
+ReadingPictures PrepareForReading(const QImage &image) {
 	if (image.isNull()) {
-		return QImage();
+		return {};
 	}
 	auto prepared = FitForReading(image);
 	if (prepared.format() != QImage::Format_RGB32
@@ -99,10 +99,13 @@ QImage PrepareForReading(const QImage &image) {
 		prepared.detach();
 	}
 	if (prepared.isNull()) {
-		return QImage();
+		return {};
 	}
 	StretchContrast(prepared);
-	return Smooth(prepared).convertToFormat(QImage::Format_Grayscale8);
+	return {
+		prepared.convertToFormat(QImage::Format_Grayscale8),
+		Smooth(prepared).convertToFormat(QImage::Format_Grayscale8),
+	};
 }
 
 } // namespace Dialog::CodeImage

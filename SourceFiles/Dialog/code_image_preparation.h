@@ -26,8 +26,12 @@ bool StretchContrast(QImage &image);
 // ARGB32 in, the same format out.
 [[nodiscard]] QImage Smooth(const QImage &image);
 
-// The whole pre-pass: fit, 32-bit pixels, stretch, smoothing and 8-bit
-// grey. A null image gives a null image.
-[[nodiscard]] QImage PrepareForReading(const QImage &image);
+// The pictures the reader is given, 8-bit grey: fitted, in 32-bit pixels
+// and stretched, as they are and smoothed. Both null for a null image.
+struct ReadingPictures {
+	QImage given;
+	QImage smoothed;
+};
+[[nodiscard]] ReadingPictures PrepareForReading(const QImage &image);
 
 } // namespace Dialog::CodeImage

@@ -293,29 +293,39 @@ struct LinearRead {
 // and answers nothing when that reading fails its checks, though other
 // codes are left in the picture. A band of the picture is scanned from
 // other rows first: an empty answer is asked again of three overlapping
-// halves, top, middle and bottom.
+// halves, top, middle and bottom, and then of three left to right, which
+// a symbol turned a quarter is scanned along.
 [[nodiscard]] std::optional<LinearRead> ReadOneLinear(
 		const QImage &grey,
 		const ZXing::DecodeHints &hints) {
-	// Lower pictures are not cut.
+	// Narrower or lower pictures are not cut that way.
 	constexpr auto kMinBand = 64;
 	auto results = Read(ViewOf(grey), hints);
 	if (!results.empty()) {
 		const auto position = results.front().position();
 		return LinearRead{ std::move(results.front()), position };
 	}
+	const auto width = grey.width();
 	const auto height = grey.height();
-	const auto half = height / 2;
-	if (half < kMinBand) {
-		return std::nullopt;
+	auto bands = std::vector<QRect>();
+	if (const auto half = height / 2; half >= kMinBand) {
+		for (const auto top : { 0, height / 4, height - half }) {
+			bands.emplace_back(0, top, width, half);
+		}
 	}
-	for (const auto top : { 0, height / 4, height - half }) {
-		const auto band = grey.copy(0, top, grey.width(), half);
+	if (const auto half = width / 2; half >= kMinBand) {
+		for (const auto left : { 0, width / 4, width - half }) {
+			bands.emplace_back(left, 0, half, height);
+		}
+	}
+	for (const auto &rect : bands) {
+		const auto band = grey.copy(rect);
 		auto inBand = Read(ViewOf(band), hints);
 		if (!inBand.empty()) {
 			auto position = inBand.front().position();
 			for (auto &point : position) {
-				point.y += top;
+				point.x += rect.x();
+				point.y += rect.y();
 			}
 			return LinearRead{ std::move(inBand.front()), position };
 		}
@@ -382,6 +392,24 @@ struct LinearRead {
 	return found;
 }
 
+// The passes of one picture, each binariser after an empty one.
+[[nodiscard]] std::vector<Found> ReadPicture(
+		const QImage &grey,
+		const ZXing::DecodeHints &hints) {
+	auto inverted = grey;
+	inverted.invertPixels();
+	for (const auto binarizer : {
+			ZXing::Binarizer::LocalAverage,
+			ZXing::Binarizer::GlobalHistogram,
+			ZXing::Binarizer::FixedThreshold }) {
+		auto found = ReadPass(grey, inverted, hints, binarizer);
+		if (!found.empty()) {
+			return found;
+		}
+	}
+	return {};
+}
+
 [[nodiscard]] QString ResultText(const ZXing::Result &result) {
 	const auto utf8 = result.text();
 	auto text = QString();
@@ -445,21 +473,16 @@ std::vector<BarcodeResult> DecoderThread::ReadRecords(
 		const QString &key,
 		const QImage &image) {
 	auto records = std::vector<BarcodeResult>();
-	const auto grey = CodeImage::PrepareForReading(image);
-	if (!grey.isNull()) {
-		auto inverted = grey;
-		inverted.invertPixels();
+	const auto pictures = CodeImage::PrepareForReading(image);
+	if (!pictures.given.isNull()) {
 		const auto hints = ReadingHints();
 		try {
-			auto found = std::vector<Found>();
-			for (const auto binarizer : {
-					ZXing::Binarizer::LocalAverage,
-					ZXing::Binarizer::GlobalHistogram,
-					ZXing::Binarizer::FixedThreshold }) {
-				found = ReadPass(grey, inverted, hints, binarizer);
-				if (!found.empty()) {
-					break;
-				}
+			// Modules of a pixel or two are read on the picture as it is:
+			// smoothing blurs them away. The smoothed picture is for the
+			// noisy one in which nothing was read.
+			auto found = ReadPicture(pictures.given, hints);
+			if (found.empty()) {
+				found = ReadPicture(pictures.smoothed, hints);
 			}
 			for (const auto &[result, box] : found) {
 				if (records.size() >= std::size_t(kMaxSymbols)) {

@@ -345,6 +345,9 @@ TEST(DecoderFormats, EveryCodeOfAPictureOfSeveralIsReadOnce) {
 		{ "box turned 270", Tests::Turned(box, 270), { kCode128, kEan13 } },
 		{ "label turned 10", Tests::Turned(label, 10), { kCode128, kQrLabel } },
 		{ "ten codes scaled down", Composed(sheetSize, sheet), sheetCodes },
+		// Turned a quarter, those two are found on a few columns only.
+		{ "ten codes scaled down turned 90",
+			Tests::Turned(Composed(sheetSize, sheet), 90), sheetCodes },
 	};
 	for (const auto &[name, picture, codes] : cases) {
 		auto expected = codes;
@@ -358,6 +361,50 @@ TEST(DecoderFormats, EveryCodeOfAPictureOfSeveralIsReadOnce) {
 		{ "k.png", "SHIP-QR-1", 8192 },
 		{ "k.png", "SHIP-12345", 16 },
 	}));
+}
+
+// A sheet of small codes as a screen grab or a 200 dpi scan gives them:
+// QR modules of two pixels, Code 39 and Code 128 bars of one, some
+// turned a quarter. The picture is read as given, before smoothing would
+// blur such modules away, and a turned linear code is scanned along the
+// columns too.
+TEST(DecoderFormats, SmallModulesAndQuarterTurnsAreRead) {
+	struct Code {
+		int symbology = 0;
+		QByteArray text;
+		int pixels = 0;
+		int turn = 0;
+		int format = 0;
+	};
+	const Code codes[] = {
+		{ BARCODE_QRCODE, "https://example.com/item/1", 2, 0, 8192 },
+		{ BARCODE_QRCODE, "https://example.com/item/2", 2, 90, 8192 },
+		{ BARCODE_QRCODE, "SMALL-QR-3", 2, 0, 8192 },
+		{ BARCODE_CODE39, "ITEM4", 1, 0, 4 },
+		{ BARCODE_CODE39, "ITEM5", 1, 90, 4 },
+		{ BARCODE_CODE39, "ITEM6", 2, 270, 4 },
+		{ BARCODE_CODE128, "ITEM-128-7", 1, 0, 16 },
+		{ BARCODE_CODE128, "ITEM-128-8", 1, 90, 16 },
+		{ BARCODE_CODE128, "ITEM-128-9", 2, 270, 16 },
+		{ BARCODE_QRCODE, "SMALL-QR-10", 2, 90, 8192 },
+	};
+	auto placed = std::vector<Placed>();
+	auto expected = QStringList();
+	auto x = 40;
+	for (const auto &code : codes) {
+		auto symbol = Tests::RenderZint({ code.symbology, code.text, code.pixels });
+		if (code.turn) {
+			symbol = symbol.transformed(QTransform().rotate(code.turn));
+		}
+		placed.push_back({ symbol, { x, 40 } });
+		x += symbol.width() + 40;
+		expected.push_back(QString("%1 %2").arg(code.format).arg(QString(code.text)));
+	}
+	expected.sort();
+	const auto sheet = Composed({ x, 400 }, placed);
+	EXPECT_EQ(
+		Sorted(Decode(sheet)).join(", ").toStdString(),
+		expected.join(", ").toStdString());
 }
 
 } // namespace decoder_formats_test

@@ -12,6 +12,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextCodec>
 #include <QtGui/QPainter>
+#include <QtGui/QTransform>
 
 #include <gtest/gtest.h>
 #include <zint.h>
@@ -153,10 +154,20 @@ TEST(CodeImagePreparation, GreyStretchAndSmoothing) {
 	tiny.setPixel(1, 1, qRgb(200, 200, 200));
 	EXPECT_EQ(CodeImage::Smooth(tiny), tiny);
 
-	const auto grey = CodeImage::PrepareForReading(Blank({ 3000, 10 }));
-	EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
-	EXPECT_EQ(grey.size(), QSize(2000, 6));
-	EXPECT_TRUE(CodeImage::PrepareForReading(QImage()).isNull());
+	// Both pictures fitted and grey; only the second one smoothed.
+	const auto fitted = CodeImage::PrepareForReading(Blank({ 3000, 10 }));
+	for (const auto &grey : { fitted.given, fitted.smoothed }) {
+		EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+		EXPECT_EQ(grey.size(), QSize(2000, 6));
+	}
+	auto dot = Filled({ 5, 5 }, 255);
+	dot.setPixel(2, 2, qRgb(0, 0, 0));
+	const auto [given, smoothed] = CodeImage::PrepareForReading(dot);
+	EXPECT_EQ(qGray(given.pixel(2, 2)), 0);
+	EXPECT_EQ(qGray(smoothed.pixel(2, 2)), 255 * 8 / 9);
+	const auto none = CodeImage::PrepareForReading(QImage());
+	EXPECT_TRUE(none.given.isNull());
+	EXPECT_TRUE(none.smoothed.isNull());
 }
 
 TEST(DecoderThread, RecordsInFileNameOrderAndEmptyWhenNothingRead) {
@@ -216,23 +227,43 @@ TEST(DecoderThread, InterruptedRunFinishesTheImageAndReportsNothing) {
 	EXPECT_EQ(calls.load(), 3);
 }
 
+// A view of only black and white: the picture as given (or its inverse)
+// of a symbol drawn in whole pixels, never its smoothed copy.
+[[nodiscard]] bool BlackAndWhite(const ZXing::ImageView &view) {
+	for (auto y = 0; y != view.height(); ++y) {
+		for (auto x = 0; x != view.width(); ++x) {
+			const auto value = *view.data(x, y);
+			if (value != 0 && value != 255) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 TEST(DecoderThread, LaterPassesRunOnlyAfterEmptyOnes) {
 	const auto guard = ReaderGuard();
 	// Each read as its binariser and family: "0m" the first binariser on
-	// the two-dimensional codes, "0l" on the linear ones, "0h" on a half
-	// of the picture (lower than `height`) after an empty linear answer.
+	// the two-dimensional codes, "0l" on the linear ones, "0h" on a band
+	// of the picture (narrower than `size` or lower) after an empty linear
+	// answer; "s" before it marks a read of the smoothed picture.
 	auto reads = QStringList();
 	auto onlyFixed = false;
-	auto height = 0;
+	auto onlySmoothed = false;
+	auto size = QSize();
 	DecoderThread::SetReaderForTests([&](
 			const ZXing::ImageView &view,
 			const ZXing::DecodeHints &hints) {
 		const auto binarizer = int(hints.binarizer());
-		reads.push_back(QString::number(binarizer)
+		const auto given = BlackAndWhite(view);
+		reads.push_back((given ? "" : "s")
+			+ QString::number(binarizer)
 			+ (MatrixRead(hints) ? "m"
-				: (view.height() < height) ? "h"
+				: (view.width() < size.width()
+					|| view.height() < size.height()) ? "h"
 				: "l"));
-		if (onlyFixed && binarizer != int(ZXing::Binarizer::FixedThreshold)) {
+		if ((onlyFixed && binarizer != int(ZXing::Binarizer::FixedThreshold))
+			|| (onlySmoothed && given)) {
 			return ZXing::Results();
 		}
 		return ZXing::ReadBarcodes(view, hints);
@@ -257,29 +288,73 @@ TEST(DecoderThread, LaterPassesRunOnlyAfterEmptyOnes) {
 		"1m", "1m", "1l", "1l",
 		"2m", "2l", "2l" }));
 
-	// Nothing anywhere: every read, one no-code record. A picture 64 or
-	// more high has its halves read too after each empty linear answer.
+	// Nothing read on the picture as given: the smoothed one is read
+	// after every pass of it, and its list is the one reported.
 	reads.clear();
 	onlyFixed = false;
-	height = 300;
+	onlySmoothed = true;
 	EXPECT_EQ(
-		DecoderThread::DecodeImage("c", Blank({ 300, 300 })),
+		DecoderThread::DecodeImage("s", Qr("smoothed")),
+		(std::vector<BarcodeResult>{ { "s", "smoothed", kQr } }));
+	EXPECT_EQ(reads, QStringList({
+		"0m", "0m", "0l", "0l",
+		"1m", "1m", "1l", "1l",
+		"2m", "2m", "2l", "2l",
+		"s0m", "s0l", "s0l" }));
+
+	// Nothing anywhere: every read of both pictures, one no-code record.
+	// A picture 128 or more high and wide has its halves read too after
+	// each empty linear answer, the rows and then the columns.
+	reads.clear();
+	onlySmoothed = false;
+	size = QSize(300, 300);
+	EXPECT_EQ(
+		DecoderThread::DecodeImage("c", Blank(size)),
 		(std::vector<BarcodeResult>{ { "c", QString(), 0 } }));
-	EXPECT_EQ(reads.size(), 30);
+	EXPECT_EQ(reads.size(), 2 * 48);
 	EXPECT_EQ(reads.mid(0, 10), QStringList({
-		"0m", "0m", "0l", "0h", "0h", "0h", "0l", "0h", "0h", "0h" }));
+		"0m", "0m", "0l", "0h", "0h", "0h", "0h", "0h", "0h", "0l" }));
 
 	// A linear symbol: one read finds it, the next and the halves find
 	// nothing more.
 	reads.clear();
 	const auto linear = Tests::RenderZint({ BARCODE_CODE128, "linear", 3 });
-	height = linear.height();
-	ASSERT_GE(height / 2, 64);
+	size = linear.size();
+	ASSERT_GE(size.height() / 2, 64);
+	ASSERT_GE(size.width() / 2, 64);
 	EXPECT_EQ(
 		DecoderThread::DecodeImage("d", linear),
 		(std::vector<BarcodeResult>{ { "d", "linear", 16 } }));
 	EXPECT_EQ(reads, QStringList({
-		"0m", "0m", "0l", "0l", "0h", "0h", "0h" }));
+		"0m", "0m", "0l", "0l", "0h", "0h", "0h", "0h", "0h", "0h" }));
+}
+
+// The reader answers nothing for a picture whose first decoded row fails
+// its checks: here for every read of the whole picture. The halves are
+// read then, the rows' for an upright code and the columns' for one
+// turned a quarter, whose rows the rows' halves cut in two.
+TEST(DecoderThread, AnEmptyAnswerIsAskedAgainOfHalvesAcrossAndDown) {
+	const auto guard = ReaderGuard();
+	const auto size = QSize(640, 640);
+	DecoderThread::SetReaderForTests([&](
+			const ZXing::ImageView &view,
+			const ZXing::DecodeHints &hints) {
+		return (view.width() == size.width() && view.height() == size.height())
+			? ZXing::Results()
+			: ZXing::ReadBarcodes(view, hints);
+	});
+	const auto code = Tests::RenderZint({ BARCODE_CODE128, "HALVES-128", 3 });
+	ASSERT_GT(code.width(), size.height() / 2 + 64);
+	ASSERT_LT(code.height(), size.width() / 2 - 64);
+	for (const auto turn : { 0, 90, 270 }) {
+		const auto picture = Tests::OnCanvas(
+			code.transformed(QTransform().rotate(turn)),
+			size);
+		EXPECT_EQ(
+			DecoderThread::DecodeImage("h", picture),
+			(std::vector<BarcodeResult>{ { "h", "HALVES-128", 16 } }))
+			<< turn;
+	}
 }
 
 TEST(DecoderThread, ReaderExceptionIsLoggedAndTheRunGoesOn) {

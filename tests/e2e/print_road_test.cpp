@@ -26,7 +26,7 @@
 #include "Printer/usb_printer.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
-#include "support/code_reader.h"
+#include "support/program_code_reader.h"
 #include "support/fake_storage_service.h"
 #include "support/storage_client.h"
 #include "support/find_child.h"

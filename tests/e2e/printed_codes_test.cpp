@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ constexpr auto kGapMm = 4.;
 constexpr auto kBarsHeightMm = 10.;
 constexpr auto kWideModel = 6;
 constexpr auto kScannerPixelsPerDot = 3;
+// The pixel size of a new barcode's digits.
+constexpr auto kNewFontSize = 22;
 
 // One symbology of the barcode or 2-D code page, what it encodes and what
 // the two decoders report.
@@ -160,6 +163,8 @@ struct BoxSize {
 struct Placed {
 	const Symbology *symbology = nullptr;
 	QRectF box;
+	// The pixel size of a barcode's digits.
+	int fontSize = 12;
 };
 
 [[nodiscard]] QString Layers(const std::vector<Placed> &codes) {
@@ -172,7 +177,9 @@ struct Placed {
 			doc.data = symbology.content;
 			doc.codes = *symbology.bars;
 			doc.layout = Graphics::Item::BarCodeTextBelow;
-			doc.textAttribution = json11::Json::object{ { "fontSize", 12 } };
+			doc.textAttribution = json11::Json::object{
+				{ "fontSize", code.fontSize },
+			};
 			layers.push_back(doc.toJson());
 		} else {
 			auto doc = Graphics::Item::QrCodeDoc();
@@ -289,12 +296,21 @@ protected:
 			}
 		}
 		for (auto &code : codes) {
-			const auto found = std::find_if(
-				items.begin(),
-				items.end(),
-				[&](Graphics::Item::Excel *item) {
-					return item->text() == code.symbology->content;
-				});
+			// A content on several codes: the one where the code was put.
+			const auto distance = [&](Graphics::Item::Excel *item) {
+				const auto json = item->serialization();
+				return std::hypot(
+					json.at("x").number_value() - code.box.x(),
+					json.at("y").number_value() - code.box.y());
+			};
+			auto found = items.end();
+			for (auto i = items.begin(); i != items.end(); ++i) {
+				if ((*i)->text() == code.symbology->content
+					&& (found == items.end()
+						|| distance(*i) < distance(*found))) {
+					found = i;
+				}
+			}
 			if (found == items.end()) {
 				ADD_FAILURE() << code.symbology->name << " not read";
 				continue;
@@ -377,11 +393,21 @@ protected:
 				<< box.height();
 		}
 		// The most whole dots that fit the box, quiet zones of EAN/UPC
-		// included; a page rounds the box by a dot at most.
-		EXPECT_LE(module * columns, box.width() + 1);
+		// included; a page rounds the box by a dot at most. An EAN/UPC
+		// code whose bars alone fit at two dots takes two, its quiet zones
+		// reaching into the label's white around the box.
+		const auto bars = symbology.bars ? BarModules(symbol) : columns;
+		const auto twoForBars = (bars < columns) && (module == 2)
+			&& (2 * bars <= box.width() + 1);
+		EXPECT_TRUE(module * columns <= box.width() + 1 || twoForBars)
+			<< module << " dots a module in " << box.width();
 		if (symbology.bars) {
 			EXPECT_TRUE(module == 1 || (module + 1) * columns > box.width() - 1)
 				<< module << " dots a module in " << box.width();
+			EXPECT_TRUE(module > 1 || bars == columns
+				|| 2 * bars > box.width() - 1)
+				<< "one dot a module for bars that fit " << box.width()
+				<< " at two";
 		}
 	}
 
@@ -521,6 +547,176 @@ TEST_F(PrintedCodesTest, EveryCodeScansInWholeDots) {
 			}
 		}
 	}
+}
+
+
+// The guard bars of an EAN/UPC symbol in `crop` reach below the others;
+// no black dot of its digits lies within the span of a guard group but
+// the guards' own. False with a reason otherwise, or when no digit was
+// drawn.
+[[nodiscard]] testing::AssertionResult DigitsClearOfGuards(
+		const QImage &crop,
+		int barsRow,
+		int module) {
+	// The depth of each bar's black run down from the bars' row.
+	auto depth = std::vector<int>(crop.width());
+	auto deepest = 0;
+	auto normal = crop.height();
+	for (auto x = 0; x != crop.width(); ++x) {
+		auto y = barsRow;
+		while (y < crop.height() && IsBlack(crop, x, y)) {
+			++y;
+		}
+		depth[x] = y - barsRow;
+		if (depth[x] > 0) {
+			deepest = std::max(deepest, depth[x]);
+			normal = std::min(normal, depth[x]);
+		}
+	}
+	if (deepest <= normal) {
+		return testing::AssertionFailure() << "no guard bar reaches lower";
+	}
+	// Guard bars one module apart make one group.
+	auto groups = std::vector<std::pair<int, int>>();
+	for (auto x = 0; x != crop.width(); ++x) {
+		if (depth[x] != deepest) {
+			continue;
+		}
+		if (!groups.empty() && x - groups.back().second <= module + 1) {
+			groups.back().second = x;
+		} else {
+			groups.emplace_back(x, x);
+		}
+	}
+	const auto below = barsRow + normal;
+	auto digits = 0;
+	for (auto y = below; y != crop.height(); ++y) {
+		for (auto x = 0; x != crop.width(); ++x) {
+			if (!IsBlack(crop, x, y)
+				|| (depth[x] == deepest && y < barsRow + deepest)) {
+				continue;
+			}
+			for (const auto &[left, right] : groups) {
+				if (x >= left && x <= right) {
+					return testing::AssertionFailure()
+						<< "a digit's dot at " << x << ", " << y
+						<< " in the guards of " << left << " to " << right;
+				}
+			}
+			++digits;
+		}
+	}
+	if (!digits) {
+		return testing::AssertionFailure() << "no digit drawn";
+	}
+	return testing::AssertionSuccess();
+}
+
+// EAN and UPC codes of the small boxes a shelf label gives them, printed
+// at 203 and 300 dpi, read as the page prints them, one dot a pixel. A
+// code whose bars alone fit its box at two dots a module prints at two,
+// its quiet zones in the label's white beside the box; its digits stand
+// between the guard bars as the bars are drawn, at one dot a module too.
+TEST_F(PrintedCodesTest, SmallEanAndUpcScanAsPrinted) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto all = Symbologies();
+	auto symbologies = std::vector<const Symbology*>();
+	for (const auto &symbology : all) {
+		const auto name = QString(symbology.name);
+		if (name == "EAN-13" || name == "UPC-A" || name == "EAN-8") {
+			symbologies.push_back(&symbology);
+		}
+	}
+	ASSERT_EQ(symbologies.size(), 3);
+	auto table = QStringList();
+	for (const auto dpi : { 203, 300 }) {
+		const auto k = Core::DotsPerMillimetre(dpi);
+		const auto unitsPerDot = kUnitsPerMm / k;
+		// One code a row, well inside the label's width.
+		auto codes = std::vector<Placed>();
+		auto y = kGapMm * kUnitsPerMm;
+		// The smallest, at one dot a module, in a font its box can hold.
+		const struct {
+			double millimetres = 0.;
+			int fontSize = 0;
+		} sizes[] = {
+			{ 20., 16 },
+			{ 25., kNewFontSize },
+			{ 30., kNewFontSize },
+			{ 35., kNewFontSize },
+		};
+		for (const auto &[millimetres, fontSize] : sizes) {
+			for (const auto symbology : symbologies) {
+				codes.push_back({ symbology, QRectF(
+					10. * kUnitsPerMm,
+					y,
+					millimetres * kUnitsPerMm,
+					kBarsHeightMm * kUnitsPerMm), fontSize });
+				y += (kBarsHeightMm + kGapMm) * kUnitsPerMm;
+			}
+		}
+		const auto page = print(dpi, codes);
+		ASSERT_FALSE(page.isNull());
+		Tests::SaveArtifact(page, QString("printed_ean_upc_%1").arg(dpi));
+		const auto labelDots = int(std::floor(kLabelWidthMm) * k);
+		const auto left = (page.width() - labelDots) / 2;
+		for (const auto &code : codes) {
+			const auto &symbology = *code.symbology;
+			const auto millimetres = code.box.width() / kUnitsPerMm;
+			SCOPED_TRACE(QString("%1 dpi, %2 mm, %3"
+			).arg(dpi).arg(millimetres).arg(symbology.name).toStdString());
+			const auto box = QRect(
+				left + int(std::lround(code.box.x() / unitsPerDot)),
+				int(std::lround(code.box.y() / unitsPerDot)),
+				int(std::lround(code.box.width() / unitsPerDot)),
+				int(std::lround(code.box.height() / unitsPerDot)));
+			const auto margin = int(std::lround(k * kGapMm / 2));
+			// The whole width of the page: the quiet zones as printed.
+			const auto crop = page.copy(
+				0,
+				box.top() - margin,
+				page.width(),
+				box.height() + 2 * margin);
+			auto read = QStringList();
+			for (const auto &found : Tests::ScanWithZbar(crop)) {
+				read.push_back(found.format + ":" + found.text);
+			}
+			const auto expected = symbology.zbarFormat + ":"
+				+ symbology.zbarText;
+
+			const auto symbol = Encode(symbology);
+			const auto columns = symbol.moduleColumns();
+			const auto modules = BarModules(symbol);
+			const auto ink = Ink(crop);
+			ASSERT_FALSE(ink.isEmpty());
+			const auto barsRow = ink.top() + box.height() / 4;
+			const auto runs = DotRuns(PixelRow(crop, barsRow));
+			auto span = 0;
+			for (const auto run : runs) {
+				span += run;
+			}
+			ASSERT_EQ(span % modules, 0) << span << " dots";
+			const auto module = span / modules;
+			EXPECT_TRUE(WholeModules(runs, module));
+			const auto fitted = std::max(box.width() / columns, 1);
+			const auto wanted = (fitted == 1 && 2 * modules <= box.width())
+				? 2
+				: fitted;
+			EXPECT_EQ(module, wanted) << box.width() << " dots";
+			// At one dot a module unscaled, zbar reads some and not others.
+			if (module > 1) {
+				EXPECT_EQ(
+					read.join('|').toStdString(),
+					expected.toStdString());
+			}
+			EXPECT_TRUE(DigitsClearOfGuards(crop, barsRow, module));
+			table.push_back(QString("%1 dpi %2 mm %3: %4 dots a module, "
+				"zbar %5").arg(dpi).arg(millimetres).arg(symbology.name
+				).arg(module).arg(read.isEmpty() ? "-" : read.join('|')));
+		}
+		disconnectPrinter();
+	}
+	std::printf("%s\n", table.join('\n').toUtf8().constData());
 }
 
 } // namespace

@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 		CodeCase{ CodeKind::Code128, "TVR-0001", { 21.25, 10. }, 300., 2. },
 		CodeCase{ CodeKind::Ean13, "590123412345", { 30., 15. }, 203., 1.5 },
 		CodeCase{ CodeKind::Ean13, "590123412345", { 30., 15. }, 300., 1. },
+		// Two dots a module for the bars, the quiet zones beside the box.
+		CodeCase{ CodeKind::Ean13, "590123412345", { 25., 15. }, 203., 1.5 },
 		CodeCase{ CodeKind::Qr, "TVR-0001", { 12., 12. }, 203., 1.25 },
 		CodeCase{ CodeKind::Qr, "TVR-0001", { 12.5, 12.5 }, 300., 3. }));
 

@@ -137,4 +137,49 @@ TEST(DotFrameTest, ATurnedFrameLaysEachDotWhereTheItemPutsIt) {
 	}
 }
 
+
+// An EAN-13 of 113 modules, 95 of them bars between quiet zones of 11
+// and 7: at two dots a module where its bars fit the box and each quiet
+// zone fits the box and the label's room beside it; else as many whole
+// dots a module as the whole code fits, one at least.
+TEST(DotFrameTest, EanUpcTakesTwoDotsAModuleWhereItsBarsFit) {
+	using Graphics::Item::DotAlign;
+	using Graphics::Item::DotRoom;
+	using Graphics::Item::EanUpcInDots;
+	const struct {
+		const char *name;
+		int space;
+		DotRoom room;
+		DotAlign align;
+		int left;
+		int width;
+	} cases[] = {
+		{ "centred, room both sides", 200, { 100, 100 }, DotAlign::Centre,
+			5 - 22, 226 },
+		{ "no room before: one dot", 200, { 0, 100 }, DotAlign::Centre,
+			43, 113 },
+		{ "room before as short as the slack allows", 200, { 12, 100 },
+			DotAlign::Centre, 10 - 22, 226 },
+		{ "room before a dot too short", 200, { 11, 100 }, DotAlign::Centre,
+			43, 113 },
+		{ "moved back for the room after", 200, { 100, 8 },
+			DotAlign::Centre, 4 - 22, 226 },
+		{ "start", 200, { 30, 30 }, DotAlign::Start, -22, 226 },
+		{ "end", 200, { 30, 30 }, DotAlign::End, 10 - 22, 226 },
+		{ "the whole code fits at two", 240, {}, DotAlign::Centre, 7, 226 },
+		{ "bars wider than the box", 189, { 100, 100 }, DotAlign::Centre,
+			38, 113 },
+	};
+	for (const auto &[name, space, room, align, left, width] : cases) {
+		const auto placed = EanUpcInDots(
+			QSize(space, 40),
+			113,
+			11,
+			7,
+			align,
+			room);
+		EXPECT_EQ(placed, QRect(left, 0, width, 40)) << name;
+	}
+}
+
 } // namespace

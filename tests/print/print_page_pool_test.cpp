@@ -6,7 +6,7 @@
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/widgets/view.h"
 #include "print_dialog_fixture.h"
-#include "support/code_reader.h"
+#include "support/program_code_reader.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/test_artifacts.h"

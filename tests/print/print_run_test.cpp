@@ -11,11 +11,12 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
-#include "support/code_reader.h"
+#include "support/program_code_reader.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/test_clock.h"
@@ -444,6 +445,94 @@ TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
 				EXPECT_EQ(read.text, QString("ROW-%1").arg(i + 1));
 			}
 		}
+	}
+}
+
+// A serial barcode whose stored box is wider or narrower than its
+// content would make it: the preview of each page and the page printed
+// are one, and page 1 keeps the box the label stored.
+TEST_F(PrintRunTest, ASerialBarcodeOfAStoredWidthPrintsAsItsPreview) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto headBytes = printer->raster().headBytes;
+	const struct {
+		const char *name;
+		int width;
+		bool fixed;
+	} cases[] = {
+		{ "wide", 300, false },
+		{ "narrow", 120, false },
+		{ "wide, fixed", 300, true },
+		{ "narrow, fixed", 120, true },
+	};
+	for (const auto &[name, width, fixed] : cases) {
+		SCOPED_TRACE(name);
+		const auto code = json11::Json::object{
+			{ "type", int(Kind::BarCode) },
+			{ "codes", "code128" },
+			{ "data", "TVR-0001" },
+			{ "layout", "0" },
+			{ "x", 20 },
+			{ "y", 20 },
+			{ "width", width },
+			{ "height", 80 },
+			{ "rotationAngle", 0 },
+			{ "locked", false },
+			{ "zIndex", 2001 },
+			{ "isFixedWidth", fixed },
+			{ "isMatchExcel", false },
+			{ "excelTextColumn", -1 },
+			{ "textAttribution", json11::Json::object{ { "fontSize", 20 } } },
+			{ "serialNoType", "5" },
+			{ "serialNoStart", 1 },
+			{ "serialNoIncrement", 1 },
+			{ "serialNoLength", 4 },
+			{ "serialNoPrefix", "TVR-" },
+			{ "serialNoSuffix", "" },
+			{ "serialNoCurrent", 1 },
+			{ "serialNoIndex", 0 },
+		};
+		const auto view = EditorWindowSuite::open(Document(
+			QSizeF(50., 20.),
+			0,
+			QString::fromStdString(
+				json11::Json(json11::Json::array{ code }).dump())));
+		ASSERT_NE(view, nullptr);
+		const auto dialog = showDialog(view);
+		ASSERT_NE(dialog, nullptr);
+		dialog->rangeToEdit->setText("3");
+		settle();
+		auto shown = std::vector<QImage>();
+		for (auto page = 1; page <= 3; ++page) {
+			dialog->repaint();
+			shown.push_back(dialog->pageRaster());
+			ASSERT_FALSE(shown.back().isNull());
+			dialog->nextPageButton->clicked({}, Qt::LeftButton);
+		}
+		const auto first = printer->pages().size();
+		ASSERT_TRUE(runToEnd(dialog));
+		const auto &pages = printer->pages();
+		ASSERT_EQ(pages.size(), first + 3);
+		for (auto i = 0; i != 3; ++i) {
+			SCOPED_TRACE(i + 1);
+			EXPECT_EQ(
+				pages[first + i].rows,
+				Tests::ExpectedRows(shown[i], headBytes));
+		}
+		// The label lies centred on the head; the bars within the stored
+		// box, as wide as the canvas draws them.
+		const auto page = pages[first].toImage();
+		Tests::SaveArtifact(page, QString("print_run_serial_%1_%2"
+		).arg(width).arg(fixed ? "fixed" : "free"));
+		const auto ink = Ink(page);
+		const auto left = (page.width() - 400) / 2;
+		EXPECT_GE(ink.left(), left + 20);
+		EXPECT_LE(ink.right(), left + 20 + width);
+		const auto read = Tests::ReadCodes(page);
+		ASSERT_EQ(read.size(), 1u);
+		EXPECT_EQ(read.front().text, "TVR-0001");
+		_tabs->removeTabWithView(view);
 	}
 }
 

@@ -20,23 +20,29 @@ namespace {
 	return result;
 }
 
-// Runs `read` over the picture flattened on white with a white margin.
-template <typename Read>
-auto Decode(const QImage &image, Read &&read) {
+} // namespace
+
+QImage FlatForReading(const QImage &image) {
 	// Wider than the ten modules a 1-D quiet zone needs at any size the
 	// tests render.
 	const auto margin = std::max(
 		16,
 		std::max(image.width(), image.height()) / 8);
-	auto flat = QImage(
+	auto result = QImage(
 		image.width() + 2 * margin,
 		image.height() + 2 * margin,
 		QImage::Format_Grayscale8);
-	flat.fill(Qt::white);
-	{
-		auto p = QPainter(&flat);
-		p.drawImage(margin, margin, image);
+	result.fill(Qt::white);
+	auto p = QPainter(&result);
+	p.drawImage(margin, margin, image);
+	return result;
+}
+
+CodeRead ReadCode(const QImage &image) {
+	if (image.isNull()) {
+		return CodeRead();
 	}
+	const auto flat = FlatForReading(image);
 	const auto view = ZXing::ImageView(
 		flat.constBits(),
 		flat.width(),
@@ -46,34 +52,10 @@ auto Decode(const QImage &image, Read &&read) {
 	auto hints = ZXing::DecodeHints();
 	hints.setTryHarder(true);
 	hints.setReturnCodabarStartEnd(true);
-	return read(view, hints);
-}
-
-} // namespace
-
-CodeRead ReadCode(const QImage &image) {
-	if (image.isNull()) {
-		return CodeRead();
-	}
-	return Decode(image, [](const auto &view, const auto &hints) {
-		const auto read = ZXing::ReadBarcode(view, hints);
-		return read.isValid() ? Found(read) : CodeRead();
-	});
-}
-
-std::vector<CodeRead> ReadCodes(const QImage &image) {
-	if (image.isNull()) {
-		return {};
-	}
-	return Decode(image, [](const auto &view, const auto &hints) {
-		auto result = std::vector<CodeRead>();
-		for (const auto &read : ZXing::ReadBarcodes(view, hints)) {
-			if (read.isValid()) {
-				result.push_back(Found(read));
-			}
-		}
-		return result;
-	});
+	// One symbol a call: asked for more, the reader can meet one symbol
+	// twice in a call, which ends the process.
+	const auto read = ZXing::ReadBarcode(view, hints);
+	return read.isValid() ? Found(read) : CodeRead();
 }
 
 } // namespace Tests

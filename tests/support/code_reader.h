@@ -2,8 +2,6 @@
 
 #include <QtCore/QString>
 
-#include <vector>
-
 class QImage;
 
 namespace Tests {
@@ -18,13 +16,12 @@ struct CodeRead {
 	QString ecLevel;
 };
 
-// Decodes the one code in `image` with zxing-cpp. The image is flattened on
-// white and given a white margin first: the symbols are painted black on
-// transparent, and 1-D symbols carry no quiet zones of their own.
-[[nodiscard]] CodeRead ReadCode(const QImage &image);
+// `image` flattened on white in 8-bit grey, with a white margin around
+// it: the symbols are painted black on transparent, and 1-D symbols carry
+// no quiet zones of their own.
+[[nodiscard]] QImage FlatForReading(const QImage &image);
 
-// Every code found in `image`, prepared the same way, in the reader's
-// order.
-[[nodiscard]] std::vector<CodeRead> ReadCodes(const QImage &image);
+// Decodes the one code in `image`, flattened first, with zxing-cpp.
+[[nodiscard]] CodeRead ReadCode(const QImage &image);
 
 } // namespace Tests

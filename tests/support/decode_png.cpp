@@ -1,7 +1,8 @@
 // Prints every barcode and two-dimensional code found in the PNG files
-// given, one line each: the file, the reader's symbology and the text.
-// Exits with 1 when a file cannot be read or holds no code.
-#include "support/code_reader.h"
+// given, one line each: the file, the reader's symbology and the text, read
+// as the program's code recognition reads a picture. Exits with 1 when a
+// file cannot be read or holds no code.
+#include "support/program_code_reader.h"
 
 #include <QtGui/QImage>
 

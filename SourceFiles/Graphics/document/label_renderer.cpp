@@ -748,10 +748,11 @@ void Draw(
 	const auto itemScale = double(scale) / recordScale;
 	// The items are made, painted and destroyed within the scope: none of
 	// them reads the program's state meanwhile.
-	const auto inputs = Inputs(
+	auto inputs = Inputs(
 		document,
 		now,
 		print ? std::make_optional(double(dpi)) : std::nullopt);
+	inputs.area = source;
 	const auto scope = Item::RenderScope(inputs);
 	auto &kept = KeptFor(
 		print,

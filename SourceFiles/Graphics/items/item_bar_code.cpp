@@ -103,21 +103,42 @@ constexpr auto kMaxSide = Util::CodeSymbol::kMaxSide;
 constexpr auto kAlignCenter = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // The module grid of the EAN/UPC text: the total of modules over the
-// quiet zones and the symbol, and the share of the image height taken by
-// the guard bars' extension.
+// quiet zones and the symbol, the share of the image height taken by the
+// guard bars' extension, and the modules of the two quiet zones.
 struct EanUpcGrid {
 	int total = 0;
 	double guard = 0.;
+	int lead = 0;
+	int trail = 0;
 };
 
 [[nodiscard]] EanUpcGrid GridOf(BarCodeType type) {
 	switch (type) {
-	case Ean8: return { 81, 5. / 60.24 };
-	case Ean13: return { 113, 5. / 74.24 };
-	case UpcA: return { 113, 5. / 74.24 };
-	case UpcE: return { 67, 5. / 74.24 };
+	case Ean8: return { 81, 5. / 60.24, 7, 7 };
+	case Ean13: return { 113, 5. / 74.24, 11, 7 };
+	case UpcA: return { 113, 5. / 74.24, 9, 9 };
+	case UpcE: return { 67, 5. / 74.24, 9, 7 };
 	default: return {};
 	}
+}
+
+// The dots of the label beyond `box` on each side along the item's x
+// axis, `space` dots across the box.
+[[nodiscard]] DotRoom RoomAround(
+		const QRectF &box,
+		const QRectF &label,
+		QSize space) {
+	if (label.isEmpty() || box.width() <= 0. || space.width() < 1) {
+		return {};
+	}
+	const auto dots = space.width() / box.width();
+	const auto side = [&](double units) {
+		return std::max(int(std::floor(units * dots)), 0);
+	};
+	return {
+		side(box.left() - label.left()),
+		side(label.right() - box.right()),
+	};
 }
 
 [[nodiscard]] Qt::Alignment AlignmentOf(BarCodeTextAlign align) {
@@ -1038,13 +1059,10 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 			gridWidth = drawn->width();
 		} else {
 			// As wide and where the page prints them.
-			const auto used = CodeInBox(
-				bars,
-				toPrintDots(),
-				_impl->symbol().moduleColumns(),
-				0,
-				barsAlign(),
-				DotAlign::Start);
+			const auto label = labelArea();
+			const auto used = DotsInBox(bars, toPrintDots(), [&](QSize space) {
+				return placeEanUpc(space, RoomAround(bars, label, space));
+			});
 			if (h - k > 0) {
 				p->drawImage(used, image, QRectF(0, 0, w, h - k));
 			}
@@ -1081,19 +1099,43 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 		if (span < 1.) {
 			continue;
 		}
-		const auto tw = std::min(
-			span,
-			std::max(1., metrics.horizontalAdvance(chunk.text)));
+		const auto advance = std::max(1., metrics.horizontalAdvance(chunk.text));
+		const auto tw = std::min(span, advance);
 		const auto x = (chunk.align & Qt::AlignRight)
 			? std::max(x1 + span - tw - 1., x1)
 			: (chunk.align & Qt::AlignLeft)
 			? std::min(x1 + 1., x1 + span - tw)
 			: (x1 + (span - tw) / 2.);
+		if (advance <= tw) {
+			p->drawText(
+				QRectF(x, band.y(), tw, th),
+				int(kAlignCenter),
+				chunk.text);
+			continue;
+		}
+		// Bars drawn narrower than their box leave the digits less room
+		// than their advance: they are narrowed to their place between
+		// the guard bars, never drawn across one.
+		p->save();
+		p->translate(x, 0.);
+		p->scale(tw / advance, 1.);
 		p->drawText(
-			QRectF(x, band.y(), tw, th),
+			QRectF(0., band.y(), advance, th),
 			int(kAlignCenter),
 			chunk.text);
+		p->restore();
 	}
+}
+
+QRect BarCode::placeEanUpc(QSize space, DotRoom room) {
+	const auto grid = GridOf(_impl->codeType);
+	return EanUpcInDots(
+		space,
+		_impl->symbol().moduleColumns(),
+		grid.lead,
+		grid.trail,
+		barsAlign(),
+		room);
 }
 
 std::optional<QRectF> BarCode::paintEanUpcInDots(
@@ -1112,12 +1154,9 @@ std::optional<QRectF> BarCode::paintEanUpcInDots(
 		return std::nullopt;
 	}
 	const auto space = frame->size();
-	const auto placed = CodeInDots(
+	const auto placed = placeEanUpc(
 		space,
-		columns,
-		0,
-		barsAlign(),
-		DotAlign::Start);
+		RoomAround(bars, labelArea(), space));
 	// The same rows as the stored image, so that the guard bars' rows are
 	// the same share of it.
 	const auto picture = symbol.render(QSize(placed.width(), rows));

@@ -17,6 +17,7 @@ namespace Graphics::Item {
 
 class Font;
 enum class DotAlign;
+struct DotRoom;
 struct BarCodeDoc;
 
 // Where a barcode shows its human-readable text. EAN and UPC show it below
@@ -154,9 +155,13 @@ private:
 	// not a multiple of 90 degrees), and the stored image is scaled.
 	[[nodiscard]] DotAlign barsAlign() const;
 	bool paintBarsInDots(QPainter *p, const QRectF &bars);
-	// The same for the EAN/UPC group, whose last `guardRows` rows of the
-	// image go into `guards`; the item rect of the symbol drawn, quiet
-	// zones included, for placing its text.
+	// Where the EAN/UPC symbol goes in `space` dots of its bars' box,
+	// `room` the label's dots beyond the box.
+	[[nodiscard]] QRect placeEanUpc(QSize space, DotRoom room);
+	// The same as paintBarsInDots for the EAN/UPC group, placed by
+	// placeEanUpc, whose last `guardRows` rows of the image go into
+	// `guards`; the item rect of the symbol drawn, quiet zones included,
+	// for placing its text.
 	std::optional<QRectF> paintEanUpcInDots(
 		QPainter *p,
 		const QRectF &bars,

@@ -317,6 +317,18 @@ QTransform Base::toPrintDots() const {
 	return sceneTransform() * QTransform::fromScale(k, k);
 }
 
+QRectF Base::labelArea() const {
+	const auto inputs = RenderScope::Current();
+	const auto area = inputs
+		? inputs->area
+		: scene()
+		? scene()->sceneRect()
+		: QRectF();
+	return area.isEmpty()
+		? QRectF()
+		: sceneTransform().inverted().mapRect(area);
+}
+
 SceneContext &Base::sceneContext() const {
 	// An editing scene answers for itself; a plain scene asks the editor.
 	if (const auto own = dynamic_cast<SceneContext*>(scene())) {

@@ -213,6 +213,9 @@ public:
 	// drawn anywhere but on a printer page takes its module size from
 	// them.
 	[[nodiscard]] QTransform toPrintDots() const;
+	// The label's elements' area in item points: the page's while the
+	// renderer draws one, else the scene's; empty on neither.
+	[[nodiscard]] QRectF labelArea() const;
 
 protected:
 	QVariant itemChange(

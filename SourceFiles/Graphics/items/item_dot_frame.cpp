@@ -241,6 +241,54 @@ QRect CodeInDots(
 		size.height());
 }
 
+QRect EanUpcInDots(
+		QSize space,
+		int columns,
+		int lead,
+		int trail,
+		DotAlign align,
+		DotRoom room) {
+	constexpr auto kDots = 2;
+	const auto fitted = CodeInDots(space, columns, 0, align, DotAlign::Start);
+	const auto bars = (columns - lead - trail) * kDots;
+	if (columns < 1 || lead < 0 || trail < 0 || bars < kDots
+		|| fitted.width() >= kDots * columns
+		|| bars > space.width()) {
+		return fitted;
+	}
+	const auto earliest = std::max(0, lead * kDots - room.before);
+	const auto latest = std::min(
+		space.width(),
+		space.width() + room.after - trail * kDots) - bars;
+	if (earliest > latest) {
+		return fitted;
+	}
+	const auto start = std::clamp(
+		AlignedStart(space.width(), bars, align),
+		earliest,
+		latest);
+	return QRect(
+		start - lead * kDots,
+		0,
+		columns * kDots,
+		space.height());
+}
+
+QRectF DotsInBox(
+		const QRectF &box,
+		const QTransform &toDots,
+		const std::function<QRect(QSize space)> &place) {
+	const auto frame = DotFrame::Of(toDots, box);
+	if (!frame) {
+		return box;
+	}
+	const auto placed = place(frame->size());
+	return QRectF(
+		frame->cornerToItem(placed.topLeft()),
+		frame->cornerToItem(placed.topLeft()
+			+ QPoint(placed.width(), placed.height()))).normalized();
+}
+
 QRectF CodeInBox(
 		const QRectF &box,
 		const QTransform &toDots,
@@ -248,20 +296,12 @@ QRectF CodeInBox(
 		int rows,
 		DotAlign horizontal,
 		DotAlign vertical) {
-	const auto frame = DotFrame::Of(toDots, box);
-	if (!frame || columns < 1) {
+	if (columns < 1) {
 		return box;
 	}
-	const auto placed = CodeInDots(
-		frame->size(),
-		columns,
-		rows,
-		horizontal,
-		vertical);
-	return QRectF(
-		frame->cornerToItem(placed.topLeft()),
-		frame->cornerToItem(placed.topLeft()
-			+ QPoint(placed.width(), placed.height()))).normalized();
+	return DotsInBox(box, toDots, [&](QSize space) {
+		return CodeInDots(space, columns, rows, horizontal, vertical);
+	});
 }
 
 QImage StretchedRows(

@@ -7,6 +7,7 @@
 #include <QtCore/QSize>
 #include <QtGui/QTransform>
 
+#include <functional>
 #include <optional>
 
 class QImage;
@@ -84,10 +85,40 @@ enum class DotAlign {
 	DotAlign horizontal,
 	DotAlign vertical);
 
-// The part of `box` that CodeInDots gives the code on the printed page,
-// `toDots` taking item points to the page's dots: so a picture of the
-// label at any scale shows the code as large and where it prints. The
-// whole box when it holds no dot or `toDots` turns it aslant.
+// The dots of the label beyond a box on each side along a code's rows,
+// where its quiet zones may lie.
+struct DotRoom {
+	int before = 0;
+	int after = 0;
+};
+
+// Where an EAN/UPC bar code of `columns` modules, the first `lead` and
+// the last `trail` of them its quiet zones, goes in a box of `space`
+// dots: as CodeInDots gives it, unless that gives a module one dot and
+// the bars alone fit the box at two. Then at two dots a module, the bars
+// in the box placed by `align`, moved within it as little as lets each
+// quiet zone lie in the box and the `room` beyond it; as CodeInDots gives
+// it where no place does. The rect holds the quiet zones, and may reach
+// out of the box.
+[[nodiscard]] QRect EanUpcInDots(
+	QSize space,
+	int columns,
+	int lead,
+	int trail,
+	DotAlign align,
+	DotRoom room);
+
+// The part of `box` that `place` gives a code in the box's dots on the
+// printed page, `toDots` taking item points to the page's dots: so a
+// picture of the label at any scale shows the code as large and where it
+// prints. The whole box when it holds no dot or `toDots` turns it
+// aslant.
+[[nodiscard]] QRectF DotsInBox(
+	const QRectF &box,
+	const QTransform &toDots,
+	const std::function<QRect(QSize space)> &place);
+
+// DotsInBox of the place that CodeInDots gives.
 [[nodiscard]] QRectF CodeInBox(
 	const QRectF &box,
 	const QTransform &toDots,

@@ -256,7 +256,8 @@ private:
 };
 
 // What the items drawn for a page would otherwise read from the program:
-// the font families, the interface language and the clock's time.
+// the font families, the interface language, the clock's time and the
+// label they are drawn on.
 struct RenderInputs {
 	std::shared_ptr<const FontFamilies> fonts;
 	Core::Settings::Language language = Core::Settings::Language::English;
@@ -264,6 +265,9 @@ struct RenderInputs {
 	qint64 now = 0;
 	// The resolution the codes off a printer page are shown at.
 	double printDpi = 203.;
+	// The label's elements' area in the items' units, as a scene's rect
+	// is; empty where it is not known.
+	QRectF area;
 };
 
 // While one lives on a thread, the items made and painted on that thread
