@@ -589,8 +589,16 @@ void PrintPreview::preparePrint() {
 	auto progress = object_ptr<Progress>(pause, resume, cancel);
 	progressDialog = progress.data();
 	// A run that ended has its outcome known once its dialog goes; one
-	// whose dialog the user closed goes on, and its record waits for it.
+	// printing when the user closed its dialog goes on, and its record
+	// waits for it. A run held by a pause or a failure ends there: nothing
+	// would resume it.
 	QObject::connect(progress.data(), &QObject::destroyed, this, [=] {
+		if (runGoing() && (printPaused || failureCode != 0)) {
+			_runEnding = true;
+			if (pagePool) {
+				pagePool->cancel();
+			}
+		}
 		if (!runGoing()) {
 			finishRecord();
 		}
