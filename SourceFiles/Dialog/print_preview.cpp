@@ -450,7 +450,7 @@ void PrintPreview::prepare() {
 void PrintPreview::print() {
 	// The progress dialog's close button leaves its run going: a second
 	// run must not overlap it.
-	if (runActive()) {
+	if (runActive() || runGoing()) {
 		return;
 	}
 	recordSaved = false;

@@ -121,6 +121,9 @@ public:
 	}
 	// A run was started in this dialog and its progress dialog is shown.
 	[[nodiscard]] bool runActive() const;
+	// A run was started and has not ended: its jobs go on while the
+	// progress dialog is closed.
+	[[nodiscard]] bool runGoing() const;
 
 	// The canvas and the label data.
 	const gsl::not_null<Graphics::Scene*> scene;
@@ -291,6 +294,7 @@ private:
 	// The run's last job was reported, or it was stopped or cancelled:
 	// its dialogs are closing.
 	bool _runEnding = false;
+	bool _runStarted = false;
 
 };
 

@@ -165,6 +165,10 @@ bool PrintPreview::runActive() const {
 	return (progressDialog != nullptr);
 }
 
+bool PrintPreview::runGoing() const {
+	return _runStarted && !_runEnding && !runFailed;
+}
+
 PageOptions PrintPreview::pageOptions() const {
 	auto result = PageOptions();
 	result.dpi = ResolutionDpi(ResolutionCode());
@@ -585,9 +589,20 @@ void PrintPreview::preparePrint() {
 	};
 	auto progress = object_ptr<Progress>(pause, resume, cancel);
 	progressDialog = progress.data();
-	// However the run's dialog goes, its outcome is known by then.
+	// A run that ended has its outcome known once its dialog goes; one
+	// printing when the user closed its dialog goes on, and its record
+	// waits for it. A run held by a pause or a failure ends there: nothing
+	// would resume it.
 	QObject::connect(progress.data(), &QObject::destroyed, this, [=] {
-		finishRecord();
+		if (runGoing() && (printPaused || failureCode != 0)) {
+			_runEnding = true;
+			if (pagePool) {
+				pagePool->cancel();
+			}
+		}
+		if (!runGoing()) {
+			finishRecord();
+		}
 	});
 	Dialog::show(std::move(progress), LayerOption::Push);
 	if (progressDialog
@@ -609,6 +624,7 @@ void PrintPreview::preparePrint() {
 	runFailed = false;
 	failureCode = 0;
 	_runEnding = false;
+	_runStarted = true;
 	initPrintScene();
 	++printRunStarts;
 	startPagePool();
@@ -771,7 +787,7 @@ void PrintPreview::errorCodeChanged(int code) {
 		printPaused = true;
 		return;
 	}
-	const auto started = running && (printRunStarts > 0);
+	const auto started = runGoing() && (printRunStarts > 0);
 	const auto requestNext = [=] {
 		if (started) {
 			nextPagePending = false;
@@ -817,7 +833,7 @@ void PrintPreview::errorCodeChanged(int code) {
 void PrintPreview::printJobDone(
 		int status,
 		Ui::Platform::ExchangeFailure why) {
-	if (!runActive()) {
+	if (!runGoing()) {
 		return;
 	} else if (!KnownJobStatus(status)) {
 		// Neither sent nor failed: the job's own report is still to come,
@@ -866,6 +882,8 @@ void PrintPreview::printJobDone(
 }
 
 void PrintPreview::showRunFailure(int code, bool retry) {
+	// With its dialog closed nothing could resume the run.
+	retry = retry && progressDialog;
 	LOG(("PrintPreview: the run failed (%1), %2 of %3 labels printed."
 		).arg(code
 		).arg(printedCount

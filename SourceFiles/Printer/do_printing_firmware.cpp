@@ -160,10 +160,9 @@ void doPrinting::updateFireware(const char *path) {
 			&length,
 			true);
 	};
-	// A refused end of the data fails the update on every model. The
-	// finish frame goes whatever the printer said to the end, so that it
-	// leaves its upgrade mode; after an end that went unanswered only
-	// model 6 sends it.
+	// An end of the data that went unanswered, or that model 6 refused,
+	// fails the update. The finish frame goes whatever model 6 said to the
+	// end, so that it leaves its upgrade mode.
 	const auto answered = exchange(UpgradeEndFrame(prefixed));
 	if (!answered && !prefixed) {
 		failFirmwareUpdate();

@@ -387,12 +387,6 @@ void doPrinting::printShort(Job &job) {
 		const auto ignored = exchange(DensityFrame(data.density));
 		Q_UNUSED(ignored);
 	}
-	// Every frame of the page is answered with its command and 0: a band
-	// the printer did not take is sent again, and a page it did not end is
-	// not reported printed.
-	const auto accepted = [&](const QByteArray &frame, uchar command) {
-		return exchange(frame) && ShortAccepted(reply.data(), length, command);
-	};
 	clock.progressed();
 	const auto &plan = job.plan;
 	const auto headBytes = job.raster.headBytes;
@@ -418,8 +412,9 @@ void doPrinting::printShort(Job &job) {
 			if (attempt > 0 && hopeless()) {
 				break;
 			}
-			sent = accepted(header, Command::BandHeader)
-				&& accepted(rows, Command::RawBand);
+			// The printer's answers to the page's frames carry nothing
+			// read: a failed exchange is the one sign of a band not taken.
+			sent = exchange(header) && exchange(rows);
 		}
 		if (!sent) {
 			LOG(("Printer Error: band %1 of %2 not taken, job ended."
@@ -430,7 +425,7 @@ void doPrinting::printShort(Job &job) {
 		}
 		clock.progressed();
 	}
-	const auto ended = accepted(EndOfJobFrame(), Command::EndOfJob);
+	const auto ended = exchange(EndOfJobFrame());
 	if (!ended) {
 		LOG(("Printer Error: the end of the job was not taken."));
 	}

@@ -633,10 +633,6 @@ bool ShortReady(const uchar *reply, int length) {
 	return Byte(reply, length, 3) == 0;
 }
 
-bool ShortAccepted(const uchar *reply, int length, uchar command) {
-	return (Byte(reply, length, 2) == command) && (Byte(reply, length, 3) == 0);
-}
-
 int ShortHeadVariant(const uchar *reply, int length) {
 	return std::max(Byte(reply, length, 4), 0);
 }
@@ -722,7 +718,7 @@ bool UpgradeInfoAccepted(bool prefixed, const uchar *reply, int length) {
 }
 
 bool UpgradeEndAccepted(bool prefixed, const uchar *reply, int length) {
-	return (!prefixed || length == 6) && Byte(reply, length, 4) == 0;
+	return !prefixed || (length == 6 && Byte(reply, length, 4) == 0);
 }
 
 } // namespace Ui::Platform

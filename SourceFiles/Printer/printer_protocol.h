@@ -246,9 +246,6 @@ struct ReplyScan {
 // Short family.
 [[nodiscard]] bool HeartbeatAlive(const uchar *reply, int length);
 [[nodiscard]] bool ShortReady(const uchar *reply, int length);
-// The reply to a band header, a raw band or the end of a job: the
-// frame's command echoed in byte 2 and 0 in byte 3.
-[[nodiscard]] bool ShortAccepted(const uchar *reply, int length, uchar command);
 [[nodiscard]] int ShortHeadVariant(const uchar *reply, int length);
 
 // Prefixed family.
@@ -291,8 +288,9 @@ struct SettingsReply {
 	bool prefixed,
 	const uchar *reply,
 	int length);
-// The printer took the end of the firmware data: result 0 in byte 4, in
-// a reply of exactly 6 bytes for model 6.
+// The printer took the end of the firmware data: model 6 says so with a
+// reply of exactly 6 bytes and result 0 in byte 4; the standard form's
+// answer carries nothing read.
 [[nodiscard]] bool UpgradeEndAccepted(
 	bool prefixed,
 	const uchar *reply,

@@ -6,6 +6,7 @@
 #include "Printer/usb_backend.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
+#include "base/tracked_thread.h"
 #include "Database/global.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
@@ -248,8 +249,23 @@ void UsbPrinter::startUsb() {
 		}
 	}
 	if (first) {
-		connect(&*first, 0);
+		connectAside(*first);
 	}
+}
+
+void UsbPrinter::connectAside(const PrinterBaseInfo &printer) {
+	// The thread holds the session as long as it runs; a session that no
+	// shared pointer holds connects on the caller's thread.
+	auto session = weak_from_this().lock();
+	if (!session) {
+		auto copy = printer;
+		connect(&copy, 0);
+		return;
+	}
+	base::RunTrackedThread([=, session = std::move(session)] {
+		auto copy = printer;
+		session->connect(&copy, 0);
+	});
 }
 
 void UsbPrinter::checkPrinterTask() {
@@ -282,14 +298,14 @@ void UsbPrinter::checkPrinterTask() {
 	}
 }
 
-void UsbPrinter::connect(PrinterBaseInfo *printer, int onlyIfIdle) {
+ConnectFailure UsbPrinter::connect(PrinterBaseInfo *printer, int onlyIfIdle) {
 	if (!printer) {
-		return;
+		return ConnectFailure::None;
 	}
 	const auto lock = QMutexLocker(&_connectLock);
 	if (_worker->connected()) {
 		if (onlyIfIdle) {
-			return;
+			return ConnectFailure::None;
 		}
 		auto current = _worker->connectedPrinter();
 		if (current.viaUsb) {
@@ -303,11 +319,25 @@ void UsbPrinter::connect(PrinterBaseInfo *printer, int onlyIfIdle) {
 		waitTaskEnd(kConnectTaskWaitMs);
 	}
 	if (_closing) {
-		return;
+		return ConnectFailure::None;
 	}
+	auto failure = ConnectFailure::None;
 	if (printer->viaUsb == 1) {
-		if (connectUsb(*printer)) {
-			return;
+		failure = connectUsb(*printer);
+		const auto name = RecordText(printer->name);
+		const auto told = (_lastFailure == std::make_pair(name, failure));
+		_lastFailure = { name, failure };
+		if (failure == ConnectFailure::None) {
+			return failure;
+		} else if (!told) {
+			// The watchdog tries again every few seconds: once is enough.
+			LOG(("Printer Error: %1 not connected over USB: %2."
+				).arg(QString::fromUtf8(name)
+				).arg((failure == ConnectFailure::Silent)
+					? "no answer to its first status query"
+					: (failure == ConnectFailure::Garbled)
+					? "its answer to its first status query was unreadable"
+					: "not found on the bus, or it could not be opened"));
 		}
 		_worker->updatePrintContext([](PrintContext &context) {
 			context.model = 0;
@@ -320,19 +350,20 @@ void UsbPrinter::connect(PrinterBaseInfo *printer, int onlyIfIdle) {
 		QMetaObject::invokeMethod(_bluetooth, [=] {
 			_bluetooth->connectToDevice(name, BluetoothClient::ModeAuto);
 		}, Qt::AutoConnection);
-	} else {
-		moveToEnd(RecordText(printer->name));
+		return ConnectFailure::None;
 	}
+	moveToEnd(RecordText(printer->name));
+	return failure;
 }
 
-bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
+ConnectFailure UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 	_worker->resetForConnection(PrinterExchange::Transport::Usb, printer.model);
 	auto &usb = _worker->usb();
 	usb.close();
 
 	auto devices = usb.backend().devices();
 	if (!devices) {
-		return false;
+		return ConnectFailure::NotFound;
 	}
 	auto opened = std::optional<UsbOpenDevice>();
 	for (const auto &device : *devices) {
@@ -358,7 +389,7 @@ bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 		}
 		for (auto i = 0; i != kSerialRetries && serial.isEmpty(); ++i) {
 			if (_closing) {
-				return false;
+				return ConnectFailure::NotFound;
 			}
 			crl::sleep(kSerialRetryMs);
 			serial = ReadSerial(*handle, index);
@@ -378,7 +409,7 @@ bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 	}
 	devices = std::nullopt;
 	if (!opened) {
-		return false;
+		return ConnectFailure::NotFound;
 	}
 	auto &handle = *opened->handle;
 	const auto number = opened->interfaceNumber;
@@ -392,12 +423,21 @@ bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 		handle.detachKernelDriver(number);
 		// The next attempt finds the interface free; this one has failed.
 		[[maybe_unused]] const auto again = handle.claimInterface(number);
-		return false;
+		return ConnectFailure::NotFound;
 	}
 	usb.open(std::move(*opened));
 	if (!_worker->heartbeat_check(0)) {
 		usb.close();
-		return false;
+		// An answer that was read but is no sign of life counts as
+		// unreadable.
+		switch (_worker->linkFailure()) {
+		case ExchangeFailure::Silent: return ConnectFailure::Silent;
+		case ExchangeFailure::Gone: return ConnectFailure::NotFound;
+		case ExchangeFailure::None:
+		case ExchangeFailure::Garbled:
+		case ExchangeFailure::Other: break;
+		}
+		return ConnectFailure::Garbled;
 	}
 
 	printer.connected = 1;
@@ -441,7 +481,7 @@ bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 		// A stop that came while this connection was being made leaves
 		// the link closed: the list must not show it connected.
 		if (!_worker->connected()) {
-			return false;
+			return ConnectFailure::NotFound;
 		}
 		for (auto &entry : _printers) {
 			if (SameName(entry, name)) {
@@ -459,7 +499,7 @@ bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 		RememberPrinterModel(name);
 	}
 	notifyPrinterListChanged(1);
-	return true;
+	return ConnectFailure::None;
 }
 
 void UsbPrinter::moveToEnd(const QByteArray &name) {
@@ -569,7 +609,7 @@ void UsbPrinter::slotsDeviceChanged(
 		first = _printers.front();
 	}
 	if (!_worker->connected()) {
-		connect(&*first, 0);
+		connectAside(*first);
 	}
 	notifyPrinterListChanged(1);
 }

@@ -7,6 +7,7 @@
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QSize>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace Ui::Platform {
 
@@ -28,13 +30,24 @@ class doPrinting;
 class UsbBackend;
 class UsbDevice;
 
+// Why a connection to a USB printer was not made, for the user who asked
+// for it; None when it was made, or when nothing was to be done.
+enum class ConnectFailure {
+	None,
+	NotFound, // no such device on the bus, or it could not be opened
+	Silent, // it gave no answer to the first status query
+	Garbled, // its answer could not be read
+};
+
 // The one printer session of the process, for USB and Bluetooth printers
 // alike. It keeps the list of known printers, fills it from the USB scan
 // and hot-plug arrivals, connects one printer at a time (a watchdog
 // reconnects an idle known USB printer every 5 s), fills the raster
 // parameters the worker prints with, and turns rendered labels into print
 // jobs.
-class UsbPrinter final : public QObject {
+class UsbPrinter final
+	: public QObject
+	, public std::enable_shared_from_this<UsbPrinter> {
 	Q_OBJECT
 
 public:
@@ -66,14 +79,18 @@ public:
 	[[nodiscard]] static bool isCheckLabel(QString name);
 
 	// Hot-plug registration, the USB printers present, and a connection
-	// to the first of them. The main window's creation calls it.
+	// to the first of them, made on a thread of its own: a printer that
+	// does not answer keeps no window from showing. The main window's
+	// creation calls it.
 	void startUsb();
 
 	// Connects over USB when `printer` is on USB, else over Bluetooth.
 	// With `onlyIfIdle` it does nothing while a printer is connected;
 	// without, it ends the current connection first. One attempt at a
-	// time, from any thread.
-	void connect(PrinterBaseInfo *printer, int onlyIfIdle);
+	// time, from any thread; it blocks while a USB printer is asked.
+	// Why a USB connection failed, logged as well; a Bluetooth one tells
+	// its outcome on printerEvents().
+	ConnectFailure connect(PrinterBaseInfo *printer, int onlyIfIdle);
 	// Ends the connection and moves the entry to the end of the list; a
 	// USB printer is then left alone by the watchdog until it is plugged
 	// in again. `reconnect` is for the Bluetooth link.
@@ -174,8 +191,9 @@ Q_SIGNALS:
 private:
 	// The watchdog thread's body.
 	void checkPrinterTask();
-	// True when the printer is connected over USB.
-	[[nodiscard]] bool connectUsb(PrinterBaseInfo &printer);
+	[[nodiscard]] ConnectFailure connectUsb(PrinterBaseInfo &printer);
+	// connect(copy, 0) on a tracked thread of its own.
+	void connectAside(const PrinterBaseInfo &printer);
 	// Moves the entry of that name to the end of the list.
 	void moveToEnd(const QByteArray &name);
 	void refusePrint(int progressIndex, int labelIndex);
@@ -202,6 +220,8 @@ private:
 	// dithered into it once the worker has let it go.
 	QImage _page;
 	QMutex _connectLock;
+	// The outcome of the last USB connection, under the connect lock.
+	std::pair<QByteArray, ConnectFailure> _lastFailure;
 	std::mutex _watchdogMutex;
 	std::condition_variable _watchdogCondition;
 	std::mutex _listMutex;

@@ -315,6 +315,12 @@ void DeviceView::refresh(int mode) {
 			_warning->setInfoText(code, TavrioPrinter(live.model));
 		}
 	}
+	// The rows made now would lie over a toast shown on the popup.
+	if (const auto toast = Ui::Toast::Current()) {
+		if (toast->anchor() == this) {
+			toast->raise();
+		}
+	}
 }
 
 DeviceView::device_item *DeviceView::addRow(
@@ -401,9 +407,17 @@ void DeviceView::option(std::tuple<int, PrinterBaseInfo> action) {
 		break;
 	case kConnect:
 		if (record.viaUsb) {
+			const auto weak = QPointer<DeviceView>(this);
 			runThenRefresh([=](UsbPrinter &session) {
 				auto copy = record;
-				session.connect(&copy, 0);
+				const auto failure = session.connect(&copy, 0);
+				if (failure != ConnectFailure::None) {
+					crl::post_main([=] {
+						if (weak) {
+							weak->showConnectFailure(record, failure);
+						}
+					});
+				}
 			});
 		} else if (const auto session = UsbPrinter::getInstance()) {
 			// Only starts the Bluetooth link: the notices rebuild.
@@ -513,6 +527,18 @@ void DeviceView::bluetoothEvent(int kind, int value) {
 				Ui::Toast::Failure);
 		});
 	}
+}
+
+void DeviceView::showConnectFailure(
+		const PrinterBaseInfo &record,
+		ConnectFailure failure) {
+	const auto name = DeviceDisplayName(record);
+	const auto text = (failure == ConnectFailure::Silent)
+		? tr::lng_device_connect_silent(tr::now, lt_printer, name)
+		: (failure == ConnectFailure::Garbled)
+		? tr::lng_device_connect_garbled(tr::now, lt_printer, name)
+		: tr::lng_device_connect_not_found(tr::now, lt_printer, name);
+	Ui::Toast::showToast(this, text, Ui::Toast::Failure);
 }
 
 bool DeviceView::eventFilter(QObject *object, QEvent *e) {

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace Ui::Platform {
 class UsbPrinter;
+enum class ConnectFailure;
 } // namespace Ui::Platform
 
 namespace ToolBar {
@@ -106,6 +107,10 @@ private:
 	void placeCombinationPanel(device_item *row);
 	void searchRequested(int request);
 	void bluetoothEvent(int kind, int value);
+	// A connection the user asked for failed: why, over the popup.
+	void showConnectFailure(
+		const Ui::Platform::PrinterBaseInfo &record,
+		Ui::Platform::ConnectFailure failure);
 	// Runs `body` on a thread of its own with the session, then rebuilds
 	// with mode 1 unless the popup is gone.
 	void runThenRefresh(

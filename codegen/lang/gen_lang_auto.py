@@ -14,11 +14,11 @@ import os
 import re
 import sys
 
-KEYS_COUNT = 776
+KEYS_COUNT = 779
 
 # Tag names in marker order: the marker of tag i is U+0010 U+0020 U+0020+i U+0010.
 TAGS = ["month", "day", "year", "count", "limit", "total", "week",
-        "newVersion", "currentVersion", "version", "lng"]
+        "newVersion", "currentVersion", "version", "lng", "printer"]
 
 PLURAL_FORMS = ["zero", "one", "two", "few", "many", "other"]
 KEY_RE = re.compile(r"^lng_[A-Za-z0-9_]+(#(%s))?$" % "|".join(PLURAL_FORMS))

@@ -30,11 +30,16 @@ ticks StartValue() {
 [[maybe_unused]] const auto StartFixed = StartValue();
 
 std::atomic<test_clock> TestClock = nullptr;
+std::atomic<test_clock> TestWallClock = nullptr;
 
 } // namespace
 
 void set_test_clock(test_clock clock) {
 	TestClock.store(clock, std::memory_order_release);
+}
+
+void set_test_wall_clock(test_clock clock) {
+	TestWallClock.store(clock, std::memory_order_release);
 }
 
 } // namespace details
@@ -56,6 +61,10 @@ time now() {
 }
 
 time wall_now() {
+	if (const auto wall = details::TestWallClock.load(
+			std::memory_order_acquire)) {
+		return wall();
+	}
 	timespec ts = {};
 	clock_gettime(CLOCK_REALTIME, &ts);
 	const auto wall = time(ts.tv_sec) * 1000 + time(ts.tv_nsec / 1000000);

@@ -20,5 +20,9 @@ namespace details {
 using test_clock = time (*)();
 void set_test_clock(test_clock clock);
 
+// While set, wall_now() returns its value alone: a wall clock held still
+// (or moved) without touching now(), whose waits and timers go on.
+void set_test_wall_clock(test_clock clock);
+
 } // namespace details
 } // namespace crl

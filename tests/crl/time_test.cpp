@@ -55,3 +55,13 @@ TEST(WallNow, FollowsTheSystemClockAndMovesWithTheTestClock) {
 	crl::details::set_test_clock(nullptr);
 	EXPECT_LE(std::abs(crl::wall_now() - QDateTime::currentMSecsSinceEpoch()), 1000);
 }
+
+TEST(WallNow, AHeldWallClockLeavesNowRunning) {
+	crl::details::set_test_wall_clock(&FixedClock);
+	const auto before = crl::now();
+	QThread::msleep(20);
+	EXPECT_EQ(crl::wall_now(), 123456);
+	EXPECT_GE(crl::now() - before, 20);
+	crl::details::set_test_wall_clock(nullptr);
+	EXPECT_LE(std::abs(crl::wall_now() - QDateTime::currentMSecsSinceEpoch()), 1000);
+}

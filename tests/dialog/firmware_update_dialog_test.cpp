@@ -340,8 +340,6 @@ TEST_F(FirmwareUpdateWindow, EveryRefusalOfThePrinterEndsInFailureAndTryAgainWor
 			{ SimFault::Kind::RejectUpgradeInfo, -1 } },
 		{ "end refused", kPrefixedName,
 			{ SimFault::Kind::RejectUpgradeEnd, 1 } },
-		{ "end refused on model 1", kSettingsName,
-			{ SimFault::Kind::RejectUpgradeEnd, 1 } },
 		{ "a chunk unanswered", kSettingsName,
 			{ SimFault::Kind::NoReply, 1, 0, 0, 0, 2 } },
 	};

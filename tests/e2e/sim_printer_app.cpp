@@ -33,7 +33,9 @@
 //     --print               pages the preview through every page of the
 //                           range, presses Print and ends with the run,
 //                           with status 0 only when every printed page
-//                           equals the preview of its page
+//                           equals the preview of its page; the wall clock
+//                           stands still at the start, so that a clock
+//                           element shows one time in preview and print
 //     --quit                ends through the quit command, as Ctrl+Q does,
 //                           instead of leaving the event loop: the status
 //                           is the run's once the program has ended
@@ -48,7 +50,12 @@
 //                           progress dialog is closed, and every page
 //                           printed equals its preview
 //     --failure-shot FILE   grabs the screen once the failure is painted
-//     --bluetooth NAME      a second printer that the Bluetooth scan finds
+//     --name TEXT           the name the USB printer reports (PLN01 by
+//                           default): a name of a model with device
+//                           settings (PLH03, PLH04) shows them, with the
+//                           calibration and the self-test, in its details
+//     --bluetooth NAME      a second printer that the Bluetooth scans find;
+//                           each scan ends 3 s after it started
 //     --serial TEXT         the serial number the USB printer reports
 //     --error CODE          the USB printer reports this error code
 //     --firmware-version TEXT  the firmware version the USB printer
@@ -65,10 +72,21 @@
 //                           it is; with --shot grabs the screen with the
 //                           list open and ends, with status 0 only when
 //                           the list and the indicator paint their texts
+//     --search-again        with the list open, presses its Search Again
+//                           twice, each once the scan before has ended,
+//                           says what each found and ends (with --shot,
+//                           once the list's picture is checked)
+//     --open-printer-details  with the list open, presses the connected
+//                           printer's settings button, then in its details
+//                           the calibration and the self-test, with status
+//                           0 only when the printer received both
 // When no print dialog opens after the key press, the program says so
 // and ends with status 3.
 #include "Database/global.h"
 #include "Dialog/content.h"
+#include "Dialog/device_details.h"
+#include "Dialog/device_details_panel.h"
+#include "Dialog/printer_function_widget.h"
 #include "Dialog/newbie_guide.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/offset_spin_widget.h"
@@ -85,10 +103,13 @@
 #include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
 #include "Printer/usb_printer.h"
+#include "ToolBar/device_item.h"
 #include "ToolBar/device_state.h"
+#include "ToolBar/device_state_view.h"
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "application/application.h"
+#include "crl/crl_time.h"
 #include "lang_auto.h"
 #include "styles/style_Dialog.h"
 #include "platform/platform_launcher.h"
@@ -141,6 +162,10 @@ constexpr auto kNoDialogStatus = 3;
 constexpr auto kFailureTicks = 30;
 // Ticks the run may take before the program gives up on it.
 constexpr auto kRunTicks = 1200;
+// A simulated Bluetooth scan, from its start to its end.
+constexpr auto kScanMs = crl::time(3000);
+// Ticks a search or the printer's answer to the details may take.
+constexpr auto kSearchTicks = 150;
 
 struct Options {
 	bool printer = true;
@@ -161,6 +186,9 @@ struct Options {
 	QString dump;
 	QString shot;
 	QString bluetooth;
+	QByteArray name = "PLN01";
+	bool searchAgain = false;
+	bool openDetails = false;
 	QByteArray serial;
 	QByteArray firmwareVersion;
 	int error = 0;
@@ -169,6 +197,12 @@ struct Options {
 Options Chosen;
 // The run's status when the quit command ends the program.
 int RunStatus = 0;
+// The wall clock held by --print.
+crl::time HeldWall = 0;
+
+[[nodiscard]] crl::time ReadHeldWall() {
+	return HeldWall;
+}
 std::shared_ptr<Tests::SimPrinter> Printer;
 std::shared_ptr<Tests::SimBluetoothAdapter> Adapter;
 
@@ -739,14 +773,11 @@ void Driver::finish() {
 }
 
 // Opens the printer list from the indicator in front once the window
-// shows, and checks the picture of the screen.
+// shows, walks its searches and the printer's details when asked, and
+// checks the picture of the screen.
 class ListDriver final : public QObject {
 public:
 	ListDriver() {
-		// The scan takes printers whose names have a known prefix.
-		if (!Chosen.bluetooth.isEmpty()) {
-			preFix.push_back(Chosen.bluetooth.left(3));
-		}
 		_timer.setInterval(kTickMs);
 		QObject::connect(&_timer, &QTimer::timeout, this, [=] { tick(); });
 		_timer.start();
@@ -757,13 +788,32 @@ private:
 	[[nodiscard]] QWidget *indicator() const;
 	[[nodiscard]] bool painted(const QImage &screen, QWidget *widget) const;
 	void check(const QImage &screen);
+	// Presses Search Again and waits for the scan to end; true once both
+	// searches are done.
+	[[nodiscard]] bool searchAgain();
+	// Opens the connected printer's details and presses calibration and
+	// self-test; true once the printer received both.
+	[[nodiscard]] bool walkDetails();
+	[[nodiscard]] QPushButton *searchControl() const;
+	void fail(const char *text);
 
 	QTimer _timer;
 	QPointer<ToolBar::DeviceView> _list;
-	bool _found = false;
 	int _ticks = 0;
+	int _searches = 0;
+	// Ticks since the scan was seen ended.
+	int _ended = 0;
+	bool _searching = false;
+	bool _detailsAsked = false;
+	bool _actionsPressed = false;
 
 };
+
+void ListDriver::fail(const char *text) {
+	_timer.stop();
+	std::fprintf(stderr, "%s\n", text);
+	QCoreApplication::exit(1);
+}
 
 void ListDriver::tick() {
 	if (!AnswerConsent()) {
@@ -771,18 +821,6 @@ void ListDriver::tick() {
 	}
 	const auto main = Core::App().mainWidget();
 	if (!main || !main->window()->isVisible() || ++_ticks < kSettleTicks) {
-		return;
-	}
-	if (Adapter && !_found) {
-		// A scan of its own finds the Bluetooth printer, as Search Again.
-		_found = true;
-		const auto session = Ui::Platform::UsbPrinter::getInstance();
-		session->scanBluetooth(BluetoothClient::ModeAuto, false);
-		Adapter->report(Tests::ClassicRecord(
-			Chosen.bluetooth,
-			"00:00:00:00:03:01"));
-		Adapter->finishDiscovery();
-		_ticks = 0;
 		return;
 	}
 	if (!_list) {
@@ -793,34 +831,174 @@ void ListDriver::tick() {
 		const auto at = widget->mapToGlobal(widget->rect().center());
 		std::printf("Printer indicator at %d %d\n", at.x(), at.y());
 		std::fflush(stdout);
-		const auto local = QPointF(widget->rect().center());
-		auto press = QMouseEvent(
-			QEvent::MouseButtonPress,
-			local,
-			QPointF(at),
-			Qt::LeftButton,
-			Qt::LeftButton,
-			Qt::NoModifier);
-		QApplication::sendEvent(widget, &press);
-		auto release = QMouseEvent(
-			QEvent::MouseButtonRelease,
-			local,
-			QPointF(at),
-			Qt::LeftButton,
-			Qt::NoButton,
-			Qt::NoModifier);
-		QApplication::sendEvent(widget, &release);
+		Press(widget);
 		_list = main->window()->findChild<ToolBar::DeviceView*>();
 		_ticks = 0;
 		return;
 	}
-	if (Chosen.shot.isEmpty() || _ticks < 2 * kSettleTicks) {
+	if (Chosen.searchAgain && !searchAgain()) {
+		return;
+	} else if (Chosen.openDetails && !walkDetails()) {
+		return;
+	} else if (Chosen.openDetails) {
+		// The details stand over the list, which they hide.
+		_timer.stop();
+		if (!Chosen.shot.isEmpty()) {
+			QGuiApplication::primaryScreen()->grabWindow(0).save(Chosen.shot);
+		}
+		QCoreApplication::exit(0);
+		return;
+	} else if (Chosen.shot.isEmpty()) {
+		// Without a shot the list stays open for the user, searched or
+		// not.
+		_timer.stop();
+		if (Chosen.searchAgain) {
+			QCoreApplication::exit(0);
+		}
+		return;
+	} else if (_ticks < 2 * kSettleTicks) {
 		return;
 	}
 	_timer.stop();
 	const auto screen = QGuiApplication::primaryScreen()->grabWindow(0);
 	screen.save(Chosen.shot);
 	check(screen.toImage());
+}
+
+QPushButton *ListDriver::searchControl() const {
+	// With no other printer listed, the empty row carries the search.
+	if (const auto empty = _list->emptyRow(); empty && empty->isVisible()) {
+		return empty->searchAgainButton();
+	}
+	return _list->otherDevicesHeader()->searchButton();
+}
+
+bool ListDriver::searchAgain() {
+	if (_searches == 2) {
+		return true;
+	} else if (!_list) {
+		fail("The printer list closed during the search.");
+		return false;
+	}
+	const auto session = Ui::Platform::UsbPrinter::getInstance();
+	if (!_searching) {
+		const auto button = searchControl();
+		if (!button || !button->isVisible() || !button->isEnabled()
+			|| session->scanning()) {
+			if (_ticks > kSearchTicks) {
+				fail("Search Again cannot be pressed.");
+			}
+			return false;
+		}
+		Press(button);
+		_searching = true;
+		_ended = 0;
+		_ticks = 0;
+		return false;
+	} else if (session->scanning()) {
+		if (_ticks > kSearchTicks) {
+			fail("The search did not end.");
+		}
+		_ended = 0;
+		return false;
+	} else if (++_ended < kSettleTicks) {
+		// The list is rebuilt a moment after the scan's end.
+		return false;
+	}
+	const auto button = searchControl();
+	if (!button || !button->isEnabled()) {
+		if (_ticks > kSearchTicks) {
+			fail("The search ended, its button stayed busy.");
+		}
+		return false;
+	}
+	auto names = QStringList();
+	for (const auto row : _list->rows()) {
+		names.push_back(row->displayName());
+	}
+	++_searches;
+	_searching = false;
+	std::printf("Search %d ended: %s\n",
+		_searches,
+		qPrintable(names.join(", ")));
+	std::fflush(stdout);
+	_ticks = 0;
+	return (_searches == 2);
+}
+
+bool ListDriver::walkDetails() {
+	if (!Printer) {
+		fail("No USB printer for its details.");
+		return false;
+	}
+	const auto details = [] {
+		for (const auto window : QApplication::topLevelWidgets()) {
+			for (const auto dialog
+				: Tests::FindChildren<Dialog::DeviceDetails>(window)) {
+				if (dialog->isVisible()) {
+					return dialog;
+				}
+			}
+		}
+		return static_cast<Dialog::DeviceDetails*>(nullptr);
+	};
+	if (!_detailsAsked) {
+		if (!_list) {
+			return false;
+		}
+		for (const auto row : _list->rows()) {
+			if (row->record().connected && row->settingsButton()
+				&& row->settingsButton()->isVisible()) {
+				Press(row->settingsButton());
+				_detailsAsked = true;
+				_ticks = 0;
+				return false;
+			}
+		}
+		if (_ticks > kSearchTicks) {
+			fail("The connected printer has no settings button.");
+		}
+		return false;
+	}
+	const auto dialog = details();
+	if (!dialog || _ticks < kSettleTicks) {
+		if (_ticks > kSearchTicks) {
+			fail("The printer's details did not open.");
+		}
+		return false;
+	}
+	const auto settings = dialog->panel()->settings();
+	if (!settings) {
+		fail("The printer's details show no device settings.");
+		return false;
+	}
+	const auto sent = [](const char *line) {
+		return Printer->logNow().contains(QString::fromLatin1(line));
+	};
+	if (!_actionsPressed) {
+		const auto calibration = settings->calibrationButton();
+		const auto selfTest = settings->selfTestButton();
+		if (!calibration->isVisible() || !selfTest->isVisible()) {
+			fail("Calibration or self-test is not shown.");
+			return false;
+		}
+		Press(calibration);
+		Press(selfTest);
+		_actionsPressed = true;
+		_ticks = 0;
+		return false;
+	} else if (!sent("settings 16 1 20") || !sent("settings 16 2 255")) {
+		if (_ticks > kSearchTicks) {
+			fail("The printer did not receive calibration and self-test.");
+		}
+		return false;
+	} else if (_ticks < 2 * kSettleTicks) {
+		// The toast of the answer is painted for the shot.
+		return false;
+	}
+	std::printf("Calibration sent\nSelf-test sent\n");
+	std::fflush(stdout);
+	return true;
 }
 
 QWidget *ListDriver::indicator() const {
@@ -965,6 +1143,12 @@ int main(int argc, char *argv[]) {
 			Chosen.faultAfterBands = std::max(std::atoi(argv[++i]), 0);
 		} else if (arg == "--bluetooth" && i + 1 < argc) {
 			Chosen.bluetooth = QString::fromLocal8Bit(argv[++i]);
+		} else if (arg == "--name" && i + 1 < argc) {
+			Chosen.name = QByteArray(argv[++i]);
+		} else if (arg == "--search-again") {
+			Chosen.searchAgain = Chosen.openList = true;
+		} else if (arg == "--open-printer-details") {
+			Chosen.openDetails = Chosen.openList = true;
 		} else if (arg == "--serial" && i + 1 < argc) {
 			Chosen.serial = QByteArray(argv[++i]);
 		} else if (arg == "--firmware-version" && i + 1 < argc) {
@@ -983,13 +1167,24 @@ int main(int argc, char *argv[]) {
 	}
 	rest.push_back(nullptr);
 
+	if (Chosen.print) {
+		HeldWall = crl::wall_now();
+		crl::details::set_test_wall_clock(&ReadHeldWall);
+	}
+
 	// The session is made on the simulated bus before the start asks for
-	// it; the start's USB scan connects the printer plugged here.
-	const auto sim = Tests::OpenSimSession(
-		{ { Chosen.model } },
-		(Chosen.checkLabel
-			? Tests::SimProductLists{ { "checkLabel", { "PLN", "PLH" } } }
-			: Tests::SimProductLists()));
+	// it; the start's USB scan connects the printer plugged here. Its
+	// table names the printers with device settings and those a Bluetooth
+	// scan takes as the packed one does (which cannot be read before the
+	// program's resources are).
+	auto lists = Tests::SimProductLists{
+		{ "deviceSettings", { "PLH03", "PLH04" } },
+		{ "bluetooth", { "PLH" } },
+	};
+	if (Chosen.checkLabel) {
+		lists.push_back({ "checkLabel", { "PLN", "PLH" } });
+	}
+	const auto sim = Tests::OpenSimSession({ { Chosen.model } }, lists);
 	if (!sim.session) {
 		std::fprintf(stderr, "The simulated printer session did not open.\n");
 		return 1;
@@ -997,7 +1192,7 @@ int main(int argc, char *argv[]) {
 	if (Chosen.printer) {
 		auto config = Tests::SimPrinterConfig();
 		config.model = Chosen.model;
-		config.name = "PLN01";
+		config.name = Chosen.name;
 		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
 		config.serialNumber = Chosen.serial;
@@ -1025,6 +1220,7 @@ int main(int argc, char *argv[]) {
 
 	if (!Chosen.bluetooth.isEmpty()) {
 		Adapter = std::make_shared<Tests::SimBluetoothAdapter>();
+		Adapter->setScanTime(kScanMs);
 		auto device = Tests::SimBluetoothDevice();
 		device.info = Tests::ClassicRecord(
 			Chosen.bluetooth,

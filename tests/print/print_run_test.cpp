@@ -727,6 +727,80 @@ TEST_F(PrintRunTest, PrinterOfResolutionCode1PrintsAt300Dpi) {
 	cancel();
 }
 
+// The progress dialog's close button hides the run, it does not end it:
+// the labels after it print, no second run starts over it, and the record
+// counts every label printed.
+TEST_F(PrintRunTest, ARunWhoseProgressIsClosedPrintsOnAndCountsEveryLabel) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto view = openBound(Rows(5), Kind::QrCode, 0);
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->customRangeRadio->clicked();
+	dialog->rangeFromEdit->setText("1");
+	dialog->rangeToEdit->setText("5");
+	dialog->copiesBox->setValue(3);
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return printer->pagesNow() >= 1;
+	}, kRunMs));
+	const auto progress = dialog->progressDialog.data();
+	ASSERT_NE(progress, nullptr);
+	QTest::mouseClick(progress->closeButton.data(), Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->progressDialog; }, kRunMs));
+	ASSERT_TRUE(_dialog);
+	ASSERT_LT(printer->pagesNow(), 15);
+	const auto starts = dialog->printRunStarts;
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	EXPECT_EQ(dialog->printRunStarts, starts);
+	EXPECT_EQ(dialog->progressDialog, nullptr);
+
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+	settle();
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 15u);
+	EXPECT_EQ(pages.back().labelIndex, 15);
+	const auto records = newRecords();
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_EQ(records.front().printCount, 15);
+}
+
+// A paused run whose dialog is closed could never be resumed: it ends
+// there with its record, and Print starts the next one.
+TEST_F(PrintRunTest, APausedRunWhoseProgressIsClosedEndsAndPrintStartsAgain) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto view = openBound(Rows(5), Kind::QrCode, 0);
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->copiesBox->setValue(20);
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return printer->pagesNow() >= 1;
+	}, kRunMs));
+	const auto progress = dialog->progressDialog.data();
+	ASSERT_NE(progress, nullptr);
+	QTest::mouseClick(progress->pauseButton.data(), Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->printPaused; }, kRunMs));
+	QTest::mouseClick(progress->closeButton.data(), Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->progressDialog; }, kRunMs));
+	settle();
+	const auto printed = printer->pagesNow();
+	ASSERT_LT(printed, 20);
+	const auto records = newRecords();
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_GE(records.front().printCount, 1);
+
+	const auto starts = dialog->printRunStarts;
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	EXPECT_EQ(dialog->printRunStarts, starts + 1);
+	EXPECT_NE(dialog->progressDialog, nullptr);
+}
+
 TEST_F(PrintRunTest, InvalidBarcodeStopsBeforeItsPage) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");

@@ -306,11 +306,10 @@ TEST_F(FirmwareOverUsb, AFailedChunkOrEndFailsTheUpdate) {
 		EXPECT_FALSE(doPrinting::isRunUpdateTask);
 		clear();
 	}
-	for (const auto model : { 6, 1 }) {
-		SCOPED_TRACE(QString("model %1 refuses the end of the data"
-			).arg(model).toStdString());
+	{
+		SCOPED_TRACE("model 6 refuses the end of the data");
 		auto waits = ScopedWaits(50);
-		const auto printer = connect(model);
+		const auto printer = connect(6);
 		printer->addFault({ SimFault::Kind::RejectUpgradeEnd, 1 });
 		auto transfer = FirmwareTransfer();
 		const auto image = Image(20000);
@@ -323,6 +322,38 @@ TEST_F(FirmwareOverUsb, AFailedChunkOrEndFailsTheUpdate) {
 		EXPECT_FALSE(doPrinting::isRunUpdateTask);
 		clear();
 	}
+	{
+		SCOPED_TRACE("model 1 leaves the end of the data unanswered");
+		auto waits = ScopedWaits(50);
+		const auto printer = connect(1);
+		const auto chunks = ChunksOf(20000);
+		printer->addFault({
+			SimFault::Kind::Hung, -1, 0, 0, 0, int(chunks.size()) });
+		auto transfer = FirmwareTransfer();
+		ASSERT_TRUE(transfer.run(worker(), transfer.write(Image(20000))));
+		EXPECT_EQ(transfer.chunks(), chunks);
+		EXPECT_TRUE(Logged(*printer, "fault: hung"));
+		EXPECT_FALSE(Logged(*printer, "upgrade: finish"));
+		EXPECT_EQ(transfer.reports.back(), kFailed);
+		EXPECT_FALSE(doPrinting::isRunUpdateTask);
+		clear();
+	}
+}
+
+// The standard form's answer to the end of the data carries nothing the
+// update reads: whatever its bytes, an answered end goes on to the finish.
+TEST_F(FirmwareOverUsb, TheStandardFormTakesAnAnsweredEndOfTheData) {
+	auto waits = ScopedWaits(50);
+	const auto printer = connect(1);
+	printer->addFault({ SimFault::Kind::RejectUpgradeEnd, 1 });
+	auto transfer = FirmwareTransfer();
+	const auto image = Image(20000);
+	ASSERT_TRUE(transfer.run(worker(), transfer.write(image)));
+	EXPECT_TRUE(Logged(*printer, "upgrade: end answered 1"));
+	EXPECT_TRUE(Logged(*printer, "upgrade: finish"));
+	EXPECT_TRUE(printer->upgradeFlashed());
+	EXPECT_EQ(transfer.reports.back(), kDone);
+	EXPECT_FALSE(doPrinting::isRunUpdateTask);
 }
 
 TEST_F(FirmwareOverUsb, ImagesThatCannotBeSentAreRefusedBeforeAnythingGoesOut) {

@@ -536,9 +536,8 @@ TEST_F(PrintWorker, ShortFamilyWaitsForReadinessAndRetriesBands) {
 		// Requests: connection, ready, density, then header/band pairs.
 		{ "4 failed pairs", { { Kind::NoReply, 4, 0, 0, 3 } }, 5, 0, true },
 		{ "5 failed pairs", { { Kind::NoReply, 5, 0, 0, 3 } }, 5, 2, true },
-		// A band the printer says it did not take is sent again.
-		{ "band refused 4 times", { { Kind::RejectBand, 4 } }, 5, 0, true },
-		{ "band refused 5 times", { { Kind::RejectBand, 5 } }, 5, 2, true },
+		// What the printer answers to the page's frames is not read.
+		{ "page answered otherwise", { { Kind::ForeignReply, -1 } }, 5, 0, true },
 		{ "density 0", {}, 0, 0, false },
 		{ "density 128", {}, 128, 0, false },
 		{ "density 127", {}, 127, 0, true },

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -209,6 +210,7 @@ TEST_F(PrinterSession, StartUpListsTheUsbPrintersAndConnectsTheFirst) {
 	// names one and opens.
 	EXPECT_EQ(waits.count(200), 3);
 	EXPECT_EQ(names(), (std::vector<QByteArray>{ "SIM-A", longSerial.left(23) }));
+	ASSERT_TRUE(waitState(1));
 	const auto list = printers();
 	ASSERT_EQ(list.size(), 2u);
 	EXPECT_EQ(list[0].model, 1);
@@ -225,9 +227,41 @@ TEST_F(PrinterSession, StartUpListsTheUsbPrintersAndConnectsTheFirst) {
 	EXPECT_EQ(worker()->connectedPrinter().deviceAddress, 2);
 	// Only the connected printer stays open.
 	EXPECT_EQ(Bus->openHandles(), 1);
-	EXPECT_TRUE(waitState(1));
 	EXPECT_TRUE(waitFor([&] { return !_listChanges.empty(); }));
 	EXPECT_EQ(_listChanges, std::vector<int>{ 1 });
+}
+
+// The window is made while the first printer is asked: one that does not
+// answer, found at start or arriving later, holds no turn of the main
+// thread for its time-out.
+TEST_F(PrinterSession, ASilentPrinterIsAskedAwayFromTheMainThread) {
+	auto waits = ScopedWaits(50);
+	const auto main = std::this_thread::get_id();
+	const auto silent = [] {
+		const auto result = Printer(1);
+		result->addFault({ Tests::SimFault::Kind::Hung, -1 });
+		return result;
+	};
+	Bus->plug(Device(1, 1, 2, "SIM-A"), silent());
+	Session->startUsb();
+	ASSERT_TRUE(waitState(3));
+	EXPECT_EQ(waits.count(TvLibUsb::kTimeoutMs, main), 0);
+	EXPECT_FALSE(worker()->connected());
+
+	clear();
+	settle();
+	waits.clear();
+	Bus->plug(Device(1, 1, 3, "SIM-B"), silent());
+	auto record = Entry(1, 1, 3, "");
+	record.viaUsb = 0;
+	{
+		const auto lock = std::lock_guard(Session->listMutex());
+		Session->pendingUsbArrivals().push_back(record);
+	}
+	Session->slotsDeviceChanged(1, 3, kVendor, ProductOf(1));
+	EXPECT_EQ(names(), std::vector<QByteArray>{ "SIM-B" });
+	ASSERT_TRUE(waitState(3));
+	EXPECT_EQ(waits.count(TvLibUsb::kTimeoutMs, main), 0);
 }
 
 TEST_F(PrinterSession, AnEmptyScanEmptiesTheListAndConnectsNothing) {
@@ -532,7 +566,7 @@ TEST_F(PrinterSession, ArrivalsAreResolvedIntoTheList) {
 	worker()->stop(0);
 	_listChanges.clear();
 	resolve();
-	EXPECT_TRUE(worker()->connected());
+	ASSERT_TRUE(waitFor([&] { return worker()->connected(); }));
 	EXPECT_EQ(connectedName(), longSerial.left(23));
 	EXPECT_TRUE(waitFor([&] { return !_listChanges.empty(); }));
 }
@@ -690,7 +724,7 @@ TEST_F(PrinterSession, AWindowLeavesThePrintersToTheApplication) {
 
 	Session->startUsb();
 	EXPECT_EQ(names(), std::vector<QByteArray>{ "SIM-A" });
-	EXPECT_TRUE(worker()->connected());
+	EXPECT_TRUE(waitFor([&] { return worker()->connected(); }));
 	EXPECT_TRUE(worker()->usb().hotplugRunning());
 }
 

@@ -22,10 +22,14 @@ public:
 		_active = true;
 		++_adapter->_discoveryStarts;
 		_adapter->_lastMethods = methods;
+		if (_adapter->_scanTime > 0) {
+			runByItself(_adapter->_scanTime);
+		}
 	}
 	void stop() override {
 		if (_active) {
 			_active = false;
+			++_scan;
 			emit canceled();
 		}
 	}
@@ -41,16 +45,38 @@ public:
 
 	void finish() {
 		_active = false;
+		++_scan;
 		emit finished();
 	}
 	void fail(int code) {
 		_active = false;
+		++_scan;
 		_error = "Simulated discovery error";
 		emit error(code);
 	}
 
 private:
+	// The devices are found once the caller has returned, as a radio's
+	// come; a scan stopped or restarted meanwhile is left alone.
+	void runByItself(crl::time ms) {
+		const auto scan = ++_scan;
+		QTimer::singleShot(0, this, [=] {
+			if (_scan != scan) {
+				return;
+			}
+			for (const auto &[key, device] : _adapter->_devices) {
+				emit deviceDiscovered(device.info);
+			}
+		});
+		QTimer::singleShot(int(crl::wait(ms)), this, [=] {
+			if (_scan == scan && _active) {
+				finish();
+			}
+		});
+	}
+
 	SimBluetoothAdapter *_adapter = nullptr;
+	int _scan = 0;
 	bool _active = false;
 	int _timeout = 0;
 	QString _error;

@@ -68,6 +68,12 @@ public:
 	void update(const QBluetoothDeviceInfo &info);
 	void finishDiscovery();
 	void failDiscovery(int error);
+	// Scans that run by themselves, as a radio's do: each reports every
+	// printer in range as it starts and ends after `ms`. 0, the start,
+	// leaves them to the test.
+	void setScanTime(crl::time ms) {
+		_scanTime = ms;
+	}
 
 	// The classic link.
 	[[nodiscard]] int socketsMade() const {
@@ -119,6 +125,7 @@ private:
 	std::function<void(const QByteArray&)> _observer;
 	std::vector<QByteArray> _written;
 	int _discoveryStarts = 0;
+	crl::time _scanTime = 0;
 	int _socketsMade = 0;
 	int _centralsAsked = 0;
 

@@ -672,6 +672,10 @@ QByteArray SimPrinter::upgradeFrame(uchar command, const QByteArray &payload) {
 			violation("end of firmware data with a wrong image");
 		}
 		const auto refused = activeFault(SimFault::Kind::RejectUpgradeEnd);
+		if (refused && _family != FrameFamily::Prefixed) {
+			_log.push_back("upgrade: end answered 1");
+			return upgradeReply(command, 1);
+		}
 		_log.push_back(refused ? "upgrade: end refused" : "upgrade: end");
 		return upgradeReply(command, (complete && !refused) ? 0 : 1);
 	}
@@ -1047,7 +1051,7 @@ QByteArray SimPrinter::shortBandHeader(const QByteArray &frame) {
 	_shortBandLines = lines;
 	_log.push_back(QString("band header start %1 lines %2"
 		).arg(start).arg(lines));
-	return shortReply(Command::BandHeader, 0);
+	return shortPageReply(Command::BandHeader);
 }
 
 QByteArray SimPrinter::rawBand(const QByteArray &frame) {
@@ -1058,11 +1062,6 @@ QByteArray SimPrinter::rawBand(const QByteArray &frame) {
 	} else if (!_page || !_shortBandStart) {
 		violation("raw band without a band header");
 		return QByteArray();
-	}
-	if (activeFault(SimFault::Kind::RejectBand)) {
-		_log.push_back("raw band refused");
-		_shortBandStart = std::nullopt;
-		return shortReply(Command::RawBand, 1);
 	}
 	const auto rows = frame.mid(4);
 	const auto expected = _shortBandLines * _raster.headBytes;
@@ -1086,7 +1085,7 @@ QByteArray SimPrinter::rawBand(const QByteArray &frame) {
 	++_bandsReceived;
 	_shortBandStart = std::nullopt;
 	_log.push_back(QString("raw band %1 bytes").arg(rows.size()));
-	return shortReply(Command::RawBand, 0);
+	return shortPageReply(Command::RawBand);
 }
 
 QByteArray SimPrinter::endOfJob() {
@@ -1100,7 +1099,15 @@ QByteArray SimPrinter::endOfJob() {
 		_page.reset();
 	}
 	_pendingDensity = 0;
-	return shortReply(Command::EndOfJob, 0);
+	return shortPageReply(Command::EndOfJob);
+}
+
+QByteArray SimPrinter::shortPageReply(uchar command) {
+	if (activeFault(SimFault::Kind::ForeignReply)) {
+		_log.push_back("fault: foreign reply");
+		return shortReply(0, 1);
+	}
+	return shortReply(command, 0);
 }
 
 QByteArray ExpectedRows(const QImage &page, int headBytes) {

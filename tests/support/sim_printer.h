@@ -64,8 +64,10 @@ struct SimFault {
 		Pause,         // status replies carry pause state `value`
 		NotReady,      // ready and poll replies say not ready
 		RejectHeader,  // the model-6 job header is refused
-		RejectBand,    // a model-6 band or a short-family raw band is
-		               // refused
+		RejectBand,    // a model-6 band is refused
+		ForeignReply,  // a short-family band header, raw band or end of
+		               // job is taken and answered with a reply of the
+		               // family that echoes no command and says 1
 		NoReply,       // the frame is taken, nothing comes back: the
 		               // host's read runs into its time-out
 		Unplug,        // the printer leaves the bus before the frame
@@ -77,7 +79,10 @@ struct SimFault {
 		ShortReply,    // the reply is cut to its first 3 bytes
 		Oversize,      // the reply announces 200 bytes and has them
 		RejectUpgradeInfo, // the firmware information is refused
-		RejectUpgradeEnd,  // the end of the firmware data is refused
+		RejectUpgradeEnd,  // the end of the firmware data is answered
+		                   // with 1 in byte 4: model 6 refuses the image
+		                   // so; the standard form's printer still
+		                   // flashes it
 		RejectSetting,     // a setting frame is answered with result 0
 		SilentSetting,     // a settings query or setting frame is taken,
 		                   // nothing comes back
@@ -257,6 +262,8 @@ private:
 	[[nodiscard]] QByteArray versionReply(uchar command, bool prefixed);
 	[[nodiscard]] QByteArray settingsReply();
 	[[nodiscard]] QByteArray shortReply(uchar command, uchar result, uchar extra = 0);
+	// The answer to a frame of a short-family page.
+	[[nodiscard]] QByteArray shortPageReply(uchar command);
 	[[nodiscard]] QByteArray prefixedReply(uchar command, uchar result);
 	[[nodiscard]] QByteArray pollReply();
 	// The replies of the upgrade mode: the command and its result byte

@@ -263,6 +263,64 @@ TEST_F(DeviceList, DisconnectAndConnectRunOnThreadsAndRebuild) {
 	EXPECT_EQ(view->rows()[0]->displayName(), "SN-ACT");
 }
 
+// A printer that fails from its very first frame: the user who pressed
+// Connect reads why, and the row offers Connect again.
+TEST_F(DeviceList, AFailedUsbConnectionSaysWhyAndOffersConnectAgain) {
+	auto waits = Tests::ScopedWaits(10);
+	struct Case {
+		QByteArray name;
+		SimFault::Kind kind;
+		QString says;
+	};
+	const Case cases[] = {
+		{ "PLH01-SILENT", SimFault::Kind::Hung, "did not answer" },
+		{ "PLH01-NOISE", SimFault::Kind::Garbage, "could not be read" },
+	};
+	for (const auto &item : cases) {
+		const auto &name = item.name;
+		const auto kind = item.kind;
+		const auto says = item.says;
+		SCOPED_TRACE(name.toStdString());
+		_rig->reset();
+		const auto printer = _rig->plugUsb(name, 1, 5, "", { { kind, -1 } });
+		ASSERT_NE(printer, nullptr);
+		const auto view = open();
+		ASSERT_EQ(rowNames(), (std::vector<QByteArray>{ "", name }));
+		QTest::mouseClick(view->rows()[1]->connectButton(), Qt::LeftButton);
+		ASSERT_TRUE(_rig->waitFor([&] {
+			const auto toast = Ui::Toast::Current();
+			return toast && toast->text().contains(says);
+		}));
+		const auto toast = Ui::Toast::Current();
+		EXPECT_TRUE(toast->text().contains(QString::fromUtf8(name)))
+			<< toast->text().toStdString();
+		EXPECT_EQ(toast->iconType(), Ui::Toast::Failure);
+		EXPECT_EQ(toast->anchor(), view);
+		// A rebuild while it shows, as the watchdog's next attempt makes:
+		// the new rows lie under it, and it is read whole.
+		view->refresh(0);
+		const auto children = view->children();
+		for (const auto child : children) {
+			const auto widget = qobject_cast<QWidget*>(child);
+			if (widget
+				&& widget != toast
+				&& widget->isVisible()
+				&& widget->geometry().intersects(toast->geometry())) {
+				EXPECT_LT(children.indexOf(widget), children.indexOf(toast))
+					<< widget->metaObject()->className();
+			}
+		}
+		ASSERT_TRUE(_rig->waitFor([&] {
+			const auto &rows = view->rows();
+			return (rows.size() == 2u)
+				&& rows[1]->connectButton()->isEnabled()
+				&& rows[1]->connectButton()->text() == "Connect";
+		}));
+		EXPECT_FALSE(session().worker()->connected());
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+	}
+}
+
 TEST_F(DeviceList, ALinkSwitchKeepsTheRowBusyUntilThePrinterIsBack) {
 	auto waits = Tests::ScopedWaits(10);
 	// The new link's first heartbeat must be answered within the reply
