@@ -3,6 +3,7 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
 #include "Dialog/content.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/logined_notice.h"
 #include "MainWindow/home/grid_view.h"
 #include "Graphics/widgets/label_action.h"
@@ -190,8 +191,17 @@ void topRightView::LoginedOpt::setUserName() {
 void topRightView::LoginedOpt::switchAccount() {
 	close();
 	_switch->setEnabled(false);
-	if (const auto &login = HomePage::dialogs().login) {
-		login(1);
+	const auto login = [] {
+		if (const auto &show = HomePage::dialogs().login) {
+			show(1);
+		}
+	};
+	// As before a log-out: the edited cloud labels are asked about while
+	// the account they came from can still save them.
+	if (const auto editor = Dialog::EditorWindow::Current()) {
+		editor->closeCloudTemplatesThen(login);
+	} else {
+		login();
 	}
 	_switch->setEnabled(true);
 }
