@@ -315,6 +315,34 @@ TEST_F(CloudAccountTest, AnEndedSessionAsksAndAnotherAccountNeverSavesOverIt) {
 	EXPECT_TRUE(tokensSaving(kCloudId).empty());
 }
 
+// Answered "Save" after another account signed in, the question's save
+// goes through the save dialog into the new account's cloud, and the tab
+// it asked about closes once the server took it, as after a local save.
+TEST_F(CloudAccountTest, AnotherAccountsSaveThroughTheDialogClosesTheTab) {
+	const auto edited = QPointer<Graphics::View>(openCloud("Shelf", kCloudId));
+	ASSERT_NE(edited, nullptr);
+	MakeUnsaved(edited);
+	serverEndsSession();
+	expectQuestion("Shelf");
+	closeQuestion();
+
+	signIn(OtherUser());
+	const auto tokenB = _session->token();
+	expectQuestion("Shelf");
+	ASSERT_TRUE(SpinUntil([&] { return _session->cloudTemplateTotal() == 1; }));
+	PressButton(*box(), "Save");
+	ASSERT_NE(TopSaveDialog(), nullptr);
+	ASSERT_TRUE(SpinUntil([&] {
+		return TopSaveDialog() && TopSaveDialog()->okButton()->isEnabled();
+	}));
+	ASSERT_TRUE(AnswerSaveDialog(2));
+	EXPECT_TRUE(SpinUntil([&] { return !edited; }));
+	ASSERT_EQ(_server.hits(kAdd), 1);
+	EXPECT_EQ(_server.last(kAdd)->header("Authorization"), tokenB.toUtf8());
+	EXPECT_TRUE(tokensSaving(kCloudId).empty());
+	EXPECT_EQ(_server.hits(kUpdate), 0);
+}
+
 // The same account signed in again keeps its edited label open, and the
 // label saves over its template as before.
 TEST_F(CloudAccountTest, TheSameAccountBackSavesItsEditedLabelInPlace) {
