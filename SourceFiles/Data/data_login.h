@@ -345,7 +345,8 @@ public:
 	// (below 1: none); `report` announces success with kSaveReported;
 	// `saveAs` shows the "saved" toast instead of marking the document
 	// saved; `wait` returns after the reply; `kind` goes into saveEvents;
-	// `loading` shows a loading box, over `parent` when given.
+	// `loading` shows a loading box, over `parent` when given; `accepted`
+	// runs on the main thread once the server took the template.
 	void savedTemplate(
 		bool add,
 		int row,
@@ -355,7 +356,8 @@ public:
 		bool wait,
 		int kind,
 		bool loading,
-		QWidget *parent);
+		QWidget *parent,
+		Fn<void()> accepted = nullptr);
 	// The recently used cloud row `row` (a row made for a new template)
 	// takes the server's id and the signed-in user; rows below 1 and ids
 	// below 1 change nothing.
@@ -371,9 +373,9 @@ public:
 	class SavingDocument {
 	public:
 		virtual ~SavingDocument() = default;
-		// Gives a document never stored the cloud id (storage: cloud);
-		// nothing once its tab is gone.
-		virtual void takeCloudId(int templateId) = 0;
+		// The document became the new cloud template `templateId` of the
+		// account `ownerId` (storage: cloud); nothing once its tab is gone.
+		virtual void takeCloudId(int templateId, int ownerId) = 0;
 		virtual void markSaved() = 0;
 	};
 	// What a cloud save needs of the editor and the dialogs above this

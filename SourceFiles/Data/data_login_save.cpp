@@ -58,8 +58,11 @@ struct Login::CloudSave {
 	bool saveAs = false;
 	bool wait = false;
 	int kind = 0;
+	// The account whose token the save carries.
+	int userId = 0;
 	std::unique_ptr<SavingDocument> document;
 	Fn<void()> closeLoading;
+	Fn<void()> accepted;
 
 	void finishLoading() {
 		if (const auto close = std::exchange(closeLoading, nullptr)) {
@@ -81,7 +84,8 @@ void Login::savedTemplate(
 		bool wait,
 		int kind,
 		bool loading,
-		QWidget *parent) {
+		QWidget *parent,
+		Fn<void()> accepted) {
 	const auto used = token();
 	if (used.isEmpty()) {
 		return;
@@ -94,6 +98,8 @@ void Login::savedTemplate(
 	save->saveAs = saveAs;
 	save->wait = wait;
 	save->kind = kind ? kind : kSaveKind;
+	save->userId = userInfo().userId;
+	save->accepted = std::move(accepted);
 	// The reply belongs to the document saved now, whichever tab is
 	// current when it arrives.
 	save->document = host ? host->currentDocument() : nullptr;
@@ -137,8 +143,9 @@ void Login::templateSaved(
 			return;
 		}
 		if (templateId > 0 && save->row > 0) {
-			if (save->document) {
-				save->document->takeCloudId(templateId);
+			// A copy saved as new leaves the open document as it was.
+			if (save->document && !save->saveAs) {
+				save->document->takeCloudId(templateId, save->userId);
 			}
 			updateRecentCloudRow(save->row, templateId);
 			initRecentlyUsed(QString());
@@ -148,6 +155,9 @@ void Login::templateSaved(
 	const auto kind = save->kind;
 	const auto row = save->row;
 	if (code == KC.success && good) {
+		if (const auto accepted = std::exchange(save->accepted, nullptr)) {
+			accepted();
+		}
 		if (save->report) {
 			_saveEvents.fire({ kind, kSaveReported, row, templateId });
 		} else if (kind == kCopyKind) {

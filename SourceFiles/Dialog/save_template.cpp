@@ -505,14 +505,27 @@ void SaveTemplate::okClicked() {
 	// the saver runs: it is kept here, and the dialog is looked at again
 	// only if it is still there.
 	const auto weak = QPointer<SaveTemplate>(this);
+	const auto tabIndex = _tabIndex;
+	const auto wait = _wait;
 	auto saver = std::move(_saver);
-	const auto sent = saver->saveTemplateToCloud(false, _wait, this);
+	const auto sent = saver->saveTemplateToCloud(false, wait, this);
+	// A waited save returns with the server's answer: the tab waiting on
+	// it learns the end, as after a local save. The exit's token has heard
+	// it from the save itself.
+	const auto tell = [=] {
+		if (sent && wait && tabIndex >= 0
+			&& tabIndex != Data::Login::kWaitedSaveEnded) {
+			Global::notifySaveTemplateDialogClosed(tabIndex);
+		}
+	};
 	if (!weak) {
+		tell();
 		return;
 	}
 	_saver = std::move(saver);
 	if (sent) {
 		endSubscriptions();
+		tell();
 		closeDialog();
 	} else {
 		// Nothing replaced it: the saver told the user, and the dialog

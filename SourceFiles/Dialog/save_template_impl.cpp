@@ -634,11 +634,18 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 	recent.userId = session->userInfo().userId;
 	recent.labelName = ToUtf8(label.labelName);
 
-	const auto cloudId = (Graphics::StorageKind(notedPlace)
-		== Graphics::StorageKind::Local) ? 0 : notedId;
+	// Only the signed-in account's own cloud template is saved over: the
+	// id of a local row, or of another account's template, names none of
+	// this account's, and the save adds a new one.
+	const auto own = (Graphics::StorageKind(notedPlace)
+			== Graphics::StorageKind::Cloud)
+		&& (labelTemplate.cloudOwnerId > 0)
+		&& (labelTemplate.cloudOwnerId == recent.userId);
+	const auto cloudId = own ? notedId : 0;
 	const auto add = (cloudId < 1) || saveAsNew;
 	auto &database = Handle();
 	auto recentId = 0;
+	auto accepted = Fn<void()>();
 	if (add) {
 		recent.cdt = recent.udt;
 		recent.templateId = 0;
@@ -648,19 +655,24 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 		}
 	} else {
 		body["templateId"] = cloudId;
-		(void)database.updateRows(kRecentTable, {
-			{ "udt", recent.udt },
-			{ "labelSize", recent.labelSize },
-			{ "templateName", recent.templateName },
-			{ "isCloud", int64(1) },
-			{ "isExcel", int64(recent.isExcel ? 1 : 0) },
-			{ "labelType", int64(recent.labelType) },
-			{ "labelName", recent.labelName },
-			{ "image", recent.image },
-			{ "userId", int64(recent.userId) },
-			{ "msgKey", recent.msgKey },
-		}, (Col("templateId") == int64(notedId))
-			&& (Col("isCloud") == int64(1)));
+		// Written once the server took the save: a refused one leaves the
+		// card as it was, with its owner.
+		accepted = [=] {
+			(void)Handle().updateRows(kRecentTable, {
+				{ "udt", recent.udt },
+				{ "labelSize", recent.labelSize },
+				{ "templateName", recent.templateName },
+				{ "isCloud", int64(1) },
+				{ "isExcel", int64(recent.isExcel ? 1 : 0) },
+				{ "labelType", int64(recent.labelType) },
+				{ "labelName", recent.labelName },
+				{ "image", recent.image },
+				{ "userId", int64(recent.userId) },
+				{ "msgKey", recent.msgKey },
+			}, (Col("templateId") == int64(cloudId))
+				&& (Col("isCloud") == int64(1)));
+			Data::Login::getInstance()->initRecentlyUsed(QString());
+		};
 	}
 
 	// A waited save learns the server's answer before it returns: a
@@ -688,7 +700,8 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 		waitForReply,
 		0,
 		true,
-		parent);
+		parent,
+		std::move(accepted));
 	lifetime.destroy();
 
 	session->initRecentlyUsed(QString());

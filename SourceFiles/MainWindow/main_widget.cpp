@@ -126,7 +126,7 @@ MainWidget::MainWidget(
 				|| Dialog::NewbieGuide::shownHomePageGuide();
 		};
 		host.showHomeGuide = Dialog::NewbieGuide::showHomePageGuide;
-		host.closeCloudTemplates = [=] { closeALLCloudTemplate(); };
+		host.closeCloudTemplates = [=] { closeCloudTemplatesAfterLogin(); };
 		host.openTemplateIds = [=] { return openTemplateIds(); };
 		_homePage->setHost(std::move(host));
 	}
@@ -411,6 +411,10 @@ void MainWidget::subscribeToApplication() {
 	) | rpl::with_next([=](int event) {
 		if (event == Data::Login::kLoggedOut) {
 			closeALLCloudTemplate();
+		} else if (event == Data::Login::kSessionEnded) {
+			// The server ended the session: the edited cloud labels are
+			// asked about, to be kept here or let go.
+			closeCloudTemplatesThen(nullptr);
 		}
 	}, lifetime());
 

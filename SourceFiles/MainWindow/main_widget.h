@@ -130,11 +130,16 @@ public:
 	// Closes the tabs of cloud templates that hold no unsaved edit; one
 	// that does stays open rather than lose it without a question.
 	void closeALLCloudTemplate();
-	// Before a log-out: asks about each cloud template with unsaved edits
-	// as a quit does, closes every cloud tab, then runs `closed`. A closed
+	// Before a log-out or an account switch, and when the server ended
+	// the session: asks about each cloud template with unsaved edits as a
+	// quit does, closes every cloud tab, then runs `closed`. A closed
 	// question or a save that did not happen stops there, and `closed`
 	// does not run.
 	void closeCloudTemplatesThen(std::function<void()> closed) override;
+	// After a login: closes the cloud tabs without edits and asks about
+	// the edited ones of another account; the signed-in account's own
+	// stay open, to be saved there.
+	void closeCloudTemplatesAfterLogin();
 	// Whether a tab holds the template of that identifier, and the first
 	// such tab (-1 for none).
 	[[nodiscard]] bool isOpened(int id) const override;
@@ -342,6 +347,12 @@ private:
 	void suspendConsentFilter(bool suspended);
 	void saveDialogClosed(int token);
 	void restartNow();
+	// The chain of questions about the edited cloud templates that
+	// `asked` picks (all of them when it is empty), as
+	// closeCloudTemplatesThen describes it.
+	void askAboutCloudTemplates(
+		std::function<bool(const Graphics::Template&)> asked,
+		std::function<void()> closed);
 	[[nodiscard]] QPoint stickerListPosition(
 		ShowType type,
 		Graphics::Item::Image *image) const;
@@ -427,6 +438,9 @@ private:
 	// The closing loop's prompt while it is open, and its save while it
 	// runs.
 	QPointer<QWidget> _exitPrompt;
+	// The open question of a chain about the edited cloud templates: a
+	// second request while it is open does not ask twice.
+	QPointer<QWidget> _cloudPrompt;
 	QPointer<Graphics::View> _exitSaveView;
 	std::vector<QPointer<Graphics::View>> _exitGivenUp;
 	// A switch of every tab lays out each tab's texts: the current tab
@@ -468,7 +482,8 @@ public:
 	// "Save" brings the tab in front, closes it once it is saved and runs
 	// `next`; a save with nothing to save runs `givenUp`. "Don't Save"
 	// closes it and runs `next`. `waitForReply` goes to a cloud save.
-	void promptToSave(
+	// Returns the question shown.
+	QWidget *promptToSave(
 		Graphics::View *view,
 		std::function<void()> next,
 		std::function<void()> givenUp,

@@ -519,9 +519,34 @@ void MainWidget::closeALLCloudTemplate() {
 }
 
 void MainWidget::closeCloudTemplatesThen(std::function<void()> closed) {
-	const auto unsaved = FindTab(_tabWidget, [](Graphics::View *view) {
-		return IsCloudTemplate(*view->labelScene()->labelTemplate())
-			&& view->hasUnsavedEdits();
+	if (_cloudPrompt) {
+		// Asked already (a session ended twice); its buttons go on.
+		return;
+	}
+	askAboutCloudTemplates(nullptr, std::move(closed));
+}
+
+void MainWidget::closeCloudTemplatesAfterLogin() {
+	closeALLCloudTemplate();
+	if (_cloudPrompt) {
+		return;
+	}
+	// Another account's template is saved here only through the save
+	// dialog, as a new one of this account or on this computer.
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
+	askAboutCloudTemplates([=](const Graphics::Template &stock) {
+		return stock.cloudOwnerId != userId;
+	}, nullptr);
+}
+
+void MainWidget::askAboutCloudTemplates(
+		std::function<bool(const Graphics::Template&)> asked,
+		std::function<void()> closed) {
+	const auto unsaved = FindTab(_tabWidget, [&](Graphics::View *view) {
+		const auto &stock = *view->labelScene()->labelTemplate();
+		return IsCloudTemplate(stock)
+			&& view->hasUnsavedEdits()
+			&& (!asked || asked(stock));
 	});
 	if (unsaved < 0) {
 		closeALLCloudTemplate();
@@ -532,9 +557,9 @@ void MainWidget::closeCloudTemplatesThen(std::function<void()> closed) {
 	}
 	// A save waits for the server: the log-out must not end the session
 	// the save still needs, nor close a label the server refused.
-	_impl->promptToSave(
+	_cloudPrompt = _impl->promptToSave(
 		_tabWidget->viewAt(unsaved),
-		crl::guard(this, [=] { closeCloudTemplatesThen(closed); }),
+		crl::guard(this, [=] { askAboutCloudTemplates(asked, closed); }),
 		nullptr,
 		true);
 }
@@ -599,7 +624,7 @@ void MainWidget::Impl::checkNextView(Fn<void()> finished, Fn<void()> givenUp) {
 	}
 }
 
-void MainWidget::Impl::promptToSave(
+QWidget *MainWidget::Impl::promptToSave(
 		Graphics::View *view,
 		Fn<void()> next,
 		Fn<void()> givenUp,
@@ -622,7 +647,9 @@ void MainWidget::Impl::promptToSave(
 			}
 			next();
 		}));
+	const auto result = box.get();
 	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
+	return result;
 }
 
 void MainWidget::Impl::closeCurrentTab() {

@@ -1,6 +1,7 @@
 #include "MainWindow/main_window.h"
 
 #include "MainWindow/main_widget.h"
+#include "Data/data_login.h"
 #include "Dialog/content.h"
 #include "Dialog/layer_widget.h"
 #include "Database/global.h"
@@ -65,7 +66,12 @@ public:
 		if (!canvas) {
 			return;
 		}
-		canvas->labelScene()->labelTemplate()->storageKind = storageKind;
+		const auto stock = canvas->labelScene()->labelTemplate();
+		stock->storageKind = storageKind;
+		// Opened from the cloud of the account signed in now.
+		stock->cloudOwnerId = (storageKind == int(Graphics::StorageKind::Cloud))
+			? Data::Login::getInstance()->userInfo().userId
+			: 0;
 		canvas->setSaved(true);
 	}
 	void markRecord(QObject *view, int recordId, bool saved) override {

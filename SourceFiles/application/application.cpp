@@ -195,13 +195,14 @@ public:
 	: _template(std::move(labelTemplate)) {
 	}
 
-	void takeCloudId(int templateId) override {
+	// Whatever id it had before (a local row's, another account's) names
+	// no template of this account: the next save updates this one.
+	void takeCloudId(int templateId, int ownerId) override {
 		const auto stock = _template.lock();
-		if (stock
-			&& Graphics::View::ofTemplate(stock.get())
-			&& stock->templateId < 1) {
+		if (stock && Graphics::View::ofTemplate(stock.get())) {
 			stock->templateId = templateId;
 			stock->storageKind = int(Graphics::StorageKind::Cloud);
+			stock->cloudOwnerId = ownerId;
 		}
 	}
 	void markSaved() override {

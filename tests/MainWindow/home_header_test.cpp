@@ -34,6 +34,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -153,13 +154,15 @@ TEST_F(HomeHeader, RestoresTheSavedAccountAndItsAvatar) {
 		EXPECT_TRUE(view->loginEntryShown());
 		EXPECT_FALSE(view->avatarShown());
 	}
-	// A token without an avatar address: the sign-in entry all the same.
+	// A token without an avatar address: the stand-in picture, with the
+	// user menu behind it.
 	saveAccount("fake-session-SAVED", QString());
 	{
 		const auto view = restored();
 		EXPECT_EQ(_session->token(), "fake-session-SAVED");
 		EXPECT_EQ(_session->userInfo().phone, "13800138000");
-		EXPECT_TRUE(view->loginEntryShown());
+		EXPECT_TRUE(view->avatarShown());
+		EXPECT_FALSE(view->loginEntryShown());
 	}
 	QTest::qWait(50);
 	EXPECT_EQ(_server.hits("/avatar/fetched.png"), 0);
@@ -395,19 +398,19 @@ TEST_F(HomeHeader, UserMenuShowsTheMaskedPhoneSwitchesAndLogsOut) {
 		EXPECT_EQ(opened->nameLabel()->text(), "138****8000");
 		const auto corner = view.mapToGlobal(
 			view.avatar()->geometry().bottomRight());
-		// At the corner, moved only as far as the screen needs.
-		auto expected = corner;
-		const auto bounds = opened->screen()->availableGeometry();
-		expected.setX(std::min(
-			expected.x(),
-			bounds.right() + 1 - opened->width()));
-		expected.setY(std::min(
-			expected.y(),
-			bounds.bottom() + 1 - opened->height()));
+		// Below the corner, moved only as far as the window (and the
+		// screen) need: the avatar sits at the window's right edge.
+		const auto bounds = _main->window()->geometry().intersected(
+			opened->screen()->availableGeometry());
+		ASSERT_GT(corner.x() + opened->width(), bounds.right() + 1);
+		const auto expected = QPoint(
+			bounds.right() + 1 - opened->width(),
+			std::min(corner.y(), bounds.bottom() + 1 - opened->height()));
 		EXPECT_LE((opened->pos() - expected).manhattanLength(), 2)
 			<< opened->pos().x() << "," << opened->pos().y() << " "
 			<< corner.x() << "," << corner.y() << " "
 			<< bounds.width() << "x" << bounds.height();
+		EXPECT_TRUE(bounds.contains(opened->geometry()));
 		CheckWidgetShot(*opened, "home_user_menu", opened->size(), {
 			{
 				opened->nameLabel()->text(),
@@ -458,6 +461,79 @@ TEST_F(HomeHeader, UserMenuShowsTheMaskedPhoneSwitchesAndLogsOut) {
 	EXPECT_EQ(_session->token(), "fake-session-HEADER");
 	Dialog::hideDialog();
 	EXPECT_EQ(_session->token(), "fake-session-HEADER");
+}
+
+// Signed in without an avatar, the user still reaches Switch Account and
+// Exit behind the stand-in picture; the picture of a user before does not
+// stay.
+TEST_F(HomeHeader, ASignedInUserWithoutAnAvatarReachesTheMenu) {
+	_server.route("/avatar/ada.png", FakeResponse::Ok(
+		Png(QSize(40, 40), Qt::darkCyan)));
+	signIn("13800138000", "ada@tavrio.test");
+	auto &view = header();
+	view.setUserState();
+	ASSERT_TRUE(SpinUntil([&] {
+		return view.avatar()->image().size() == QSize(40, 40);
+	}));
+
+	auto user = _session->userInfo();
+	user.avatar = QString();
+	user.avatarPath = QString();
+	_session->setUserInfo(user);
+	view.setUserState();
+	EXPECT_TRUE(view.avatarShown());
+	EXPECT_FALSE(view.loginEntryShown());
+	const auto standIn = RoundImageButton(QString(), QSize(40, 40), nullptr);
+	EXPECT_EQ(view.avatar()->image(), standIn.image());
+	EXPECT_NE(view.avatar()->image().pixelColor(20, 20), QColor(Qt::darkCyan));
+	withMenu(view, [&](Menu *menu) {
+		EXPECT_TRUE(menu->switchAction()->isVisible());
+		EXPECT_TRUE(menu->switchAction()->isEnabled());
+		EXPECT_TRUE(menu->exitAction()->isEnabled());
+	});
+
+	// Signed out, the sign-in entry comes back.
+	_session->setToken(QString());
+	view.setUserState();
+	EXPECT_TRUE(view.loginEntryShown());
+	EXPECT_FALSE(view.avatarShown());
+}
+
+// On a screen wider than the window the menu would hang past the
+// window's right edge: it opens below the avatar, pulled in to stay inside
+// the window. Runs only on a real display (the Xvfb test), whose screen
+// can be wider than the window.
+class HomeHeaderOnScreen : public HomeHeader {
+protected:
+	void SetUp() override {
+		if (QGuiApplication::platformName() != "xcb") {
+			GTEST_SKIP() << "needs an X display";
+		}
+		HomeHeader::SetUp();
+	}
+};
+
+TEST_F(HomeHeaderOnScreen, TheUserMenuStaysInsideTheWindow) {
+	const auto window = _main->window();
+	window->setGeometry(100, 60, 900, 700);
+	QApplication::processEvents();
+	signIn("13800138000", "ada@tavrio.test");
+	auto &view = header();
+	view.setUserState();
+	withMenu(view, [&](Menu *menu) {
+		const auto corner = view.mapToGlobal(
+			view.avatar()->geometry().bottomRight());
+		const auto frame = window->geometry();
+		const auto screen = menu->screen()->availableGeometry();
+		// Only the window's edge is in the way, not the screen's.
+		ASSERT_GT(corner.x() + menu->width(), frame.right() + 1);
+		ASSERT_LE(corner.x() + menu->width(), screen.right() + 1);
+		EXPECT_TRUE(frame.contains(menu->geometry()))
+			<< menu->x() << "," << menu->y() << " in " << frame.x() << ","
+			<< frame.y() << " " << frame.width() << "x" << frame.height();
+		EXPECT_EQ(menu->geometry().right(), frame.right());
+		EXPECT_EQ(menu->y(), corner.y());
+	});
 }
 
 } // namespace home_header_test

@@ -12,6 +12,8 @@
 #include "MainWindow/main_widget.h"
 #include "TabBar/tab_bar.h"
 #include "support/editor_window.h"
+#include "support/fake_storage_service.h"
+#include "support/storage_client.h"
 #include "support/fake_account.h"
 #include "support/label_document.h"
 #include "support/scoped_waits.h"
@@ -20,6 +22,7 @@
 #include "rpl/with_next.h"
 #include "ui/widgets/toast.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -395,6 +398,67 @@ TEST_F(CloudSaveTest, FailuresTheLoadingBoxAndGoneTargets) {
 	EXPECT_TRUE(_events.empty());
 	EXPECT_EQ(_ended, std::vector<int>());
 	EXPECT_TRUE(LoadingBoxes().empty());
+}
+
+// The tool bar's save of a cloud label does not wait for the server: the
+// label is marked saved, and its card rewritten, only once the server
+// took the save. A refusal or a failed request leaves both as they were,
+// so that closing the tab or the next login still asks about it.
+TEST_F(CloudSaveTest, AToolBarCloudSaveMarksTheLabelOnlyWhenTheServerTookIt) {
+	auto storage = FakeStorageService(_server);
+	(void)UseStorageClient();
+	auto &stock = StockOf(_first);
+	stock.templateId = 41;
+	stock.storageKind = 2;
+	stock.cloudOwnerId = _account.user().userId;
+	_first->labelScene()->addShape(QPointF(5, 5));
+	_first->setSaved(false);
+	// The template's card, as its last save left it.
+	auto card = Database::Dao::RecentlyUsed();
+	card.isAutoIncrement = true;
+	card.templateId = 41;
+	card.isCloud = true;
+	card.udt = 1000;
+	card.templateName = "Shelf";
+	card.userId = 99;
+	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", card));
+	const auto id = int(card.lastInsertedRowID);
+
+	const struct {
+		const char *name;
+		FakeResponse reply;
+	} failures[] = {
+		{ "refused", FakeResponse::Reply(Json::object{}, 403) },
+		{ "unreachable", FakeResponse::Drop() },
+	};
+	for (const auto &failure : failures) {
+		SCOPED_TRACE(failure.name);
+		_events.clear();
+		_server.route(kUpdate, failure.reply);
+		_main->save();
+		ASSERT_TRUE(SpinUntil([&] { return !_events.empty(); }));
+		EXPECT_EQ(std::get<1>(_events.front()), Login::kSaveFailed);
+		EXPECT_TRUE(_first->hasUnsavedEdits());
+		EXPECT_TRUE(_first->crashRecordDirty());
+		EXPECT_EQ(row(id)->udt, 1000);
+		EXPECT_EQ(row(id)->userId, 99);
+	}
+
+	auto taken = FakeResponse::Reply(Json::object{ { "templateId", 41 } });
+	taken.hold = true;
+	_server.route(kUpdate, taken);
+	const auto sent = _server.hits(kUpdate);
+	_main->save();
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) > sent; }));
+	QTest::qWait(50);
+	EXPECT_TRUE(_first->hasUnsavedEdits());
+	EXPECT_EQ(row(id)->userId, 99);
+	_server.release(kUpdate);
+	ASSERT_TRUE(SpinUntil([&] { return !_first->hasUnsavedEdits(); }));
+	EXPECT_FALSE(_first->crashRecordDirty());
+	EXPECT_GT(row(id)->udt, 1000);
+	EXPECT_EQ(row(id)->userId, _account.user().userId);
+	EXPECT_EQ(_server.last(kUpdate)->json()["templateId"].int_value(), 41);
 }
 
 class RecordAndFeedbackTest : public ::testing::Test {

@@ -108,6 +108,8 @@ protected:
 		const auto stock = view->labelScene()->labelTemplate();
 		stock->storageKind = cloud ? 2 : 1;
 		stock->cloudTemplateId = cloud ? 40 + _tabs->count() : 0;
+		// The signed-in account's own.
+		stock->cloudOwnerId = cloud ? Account(QString(), QString()).userId : 0;
 	}
 
 	// Signed in as a saved token's confirmation leaves the session, so

@@ -1131,13 +1131,17 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 
 	labelTemplate()->templateId = 9;
 	labelTemplate()->storageKind = 2;
+	labelTemplate()->cloudOwnerId = 4711;
 	ASSERT_TRUE(saveCloud("Renamed"));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 1; }));
 	EXPECT_EQ(_server.hits(kAdd), 0);
 	EXPECT_EQ(lastBody(kUpdate)["templateId"].int_value(), 9);
+	// The card follows once the server took the save.
+	ASSERT_TRUE(SpinUntil([&] {
+		return recents()[0].templateName == "Renamed";
+	}));
 	auto rows = recents();
 	ASSERT_EQ(rows.size(), 2u);
-	EXPECT_EQ(rows[0].templateName, "Renamed");
 	EXPECT_EQ(rows[0].cdt, 1000);
 	EXPECT_TRUE(rows[0].isCustom);
 	EXPECT_EQ(rows[1].templateName, "local twin");
@@ -1158,6 +1162,29 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == 2; }));
 	EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
 	EXPECT_EQ(labelTemplate()->storageKind, 2);
+	// Its answer makes it that cloud template of this account: the next
+	// save updates the server's id, never the local row's.
+	ASSERT_TRUE(SpinUntil([&] { return labelTemplate()->templateId == 88; }));
+	EXPECT_EQ(labelTemplate()->cloudOwnerId, 4711);
+	ASSERT_TRUE(saveCloud("Renamed"));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 2; }));
+	EXPECT_EQ(lastBody(kUpdate)["templateId"].int_value(), 88);
+
+	// Another account's template, or one no cloud holds yet, is added to
+	// this account: its id is never sent.
+	for (const auto owner : { 42, 0 }) {
+		const auto adds = _server.hits(kAdd);
+		labelTemplate()->templateId = 9;
+		labelTemplate()->storageKind = 2;
+		labelTemplate()->cloudOwnerId = owner;
+		ASSERT_TRUE(saveCloud("Renamed"));
+		ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == adds + 1; }));
+		EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
+		EXPECT_EQ(_server.hits(kUpdate), 2);
+		ASSERT_TRUE(SpinUntil([&] {
+			return labelTemplate()->templateId == 88;
+		}));
+	}
 }
 
 // A label of one text element holding `text`.
@@ -1180,6 +1207,7 @@ TEST_F(CloudSaveSuite, TheUpdateBodyIsExactAndCarriesTheSearchText) {
 	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", cloud));
 	labelTemplate()->templateId = 9;
 	labelTemplate()->storageKind = 2;
+	labelTemplate()->cloudOwnerId = 4711;
 	ASSERT_TRUE(saveCloud("Renamed"));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 1; }));
 

@@ -25,6 +25,7 @@
 #include "support/fake_storage_service.h"
 #include "support/test_application.h"
 #include "support/test_files.h"
+#include "support/user_info.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "ui/widgets/buttons.h"
@@ -112,6 +113,7 @@ protected:
 	}
 	void TearDown() override {
 		Data::Login::getInstance()->setToken(QString());
+		Data::Login::getInstance()->setUserInfo({});
 		finishCrashRecordWrites();
 	}
 
@@ -274,15 +276,19 @@ TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
 	auto label = Label("Cloud", 1);
 	label.labelTemplate->templateId = 9;
 	label.labelTemplate->storageKind = 2;
+	label.labelTemplate->cloudOwnerId = 4711;
 	label.addElements(1);
 	label.view->setSaved(false);
 
-	// Signed in: the cloud save updates the cloud template.
+	// Signed in to the account that holds it: the cloud save updates the
+	// cloud template, and the caller told by its token learns the end
+	// after the server's answer.
 	Data::Login::getInstance()->setToken("token");
+	Data::Login::getInstance()->setUserInfo(Tests::UserWithId(4711));
 	EXPECT_TRUE(label.view->save(false, 2, false));
 	EXPECT_TRUE(label.view->alreadySaved());
 	EXPECT_FALSE(label.view->crashRecordDirty());
-	EXPECT_EQ(tokens, std::vector<int>{ 2 });
+	EXPECT_EQ(tokens, (std::vector<int>{ 9999, 2 }));
 	EXPECT_EQ(server.hits("/savedTemplate/update"), 1);
 	EXPECT_EQ(
 		savedEvents(),

@@ -146,9 +146,16 @@ bool View::opensSaveDialog(bool saveAs) const {
 		return false;
 	}
 	const auto &labelTemplate = *_scene->labelTemplate();
-	return (labelTemplate.templateId <= 0)
-		|| (StorageKind(labelTemplate.storageKind) == StorageKind::Cloud
-			&& Data::Login::getInstance()->token().isEmpty());
+	if (labelTemplate.templateId <= 0) {
+		return true;
+	} else if (StorageKind(labelTemplate.storageKind) != StorageKind::Cloud) {
+		return false;
+	}
+	// A cloud label is saved without a question only into the account
+	// that holds it, while that account is signed in.
+	const auto session = Data::Login::getInstance();
+	return session->token().isEmpty()
+		|| (labelTemplate.cloudOwnerId != session->userInfo().userId);
 }
 
 bool View::save(bool saveAs, int token, bool flag) {
@@ -160,10 +167,13 @@ bool View::save(bool saveAs, int token, bool flag) {
 		return false;
 	}
 	const auto &labelTemplate = _scene->labelTemplate();
+	// A caller told of the end by its token (a closing tab, the quit)
+	// closes on it: the cloud's answer comes first.
+	const auto wait = flag || (token >= 0);
 	if (opensSaveDialog(saveAs)) {
 		// The dialog saves on OK, marks this view by the result and fires
 		// the token itself.
-		prompts->saveTemplateAs(labelTemplate, window(), token, flag);
+		prompts->saveTemplateAs(labelTemplate, window(), token, wait);
 		return false;
 	}
 	const auto local = (StorageKind(labelTemplate->storageKind)
@@ -174,11 +184,15 @@ bool View::save(bool saveAs, int token, bool flag) {
 		labelTemplate,
 		TemplateName(*labelTemplate),
 		local,
-		flag);
+		wait);
 	if (!done) {
 		LOG(("Save Error: the template '%1' was not saved."
 			).arg(TemplateName(*labelTemplate)));
 		return false;
+	} else if (!local && !wait) {
+		// On its way: the server's answer marks the label saved, and a
+		// refusal leaves it unsaved.
+		return true;
 	}
 	setSaved(true);
 	if (token >= 0) {

@@ -3,6 +3,7 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
 #include "Dialog/content.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/logined_notice.h"
 #include "MainWindow/home/grid_view.h"
 #include "Graphics/widgets/label_action.h"
@@ -35,6 +36,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidgetAction>
+
+#include <algorithm>
 
 namespace Graphics {
 namespace {
@@ -188,8 +191,17 @@ void topRightView::LoginedOpt::setUserName() {
 void topRightView::LoginedOpt::switchAccount() {
 	close();
 	_switch->setEnabled(false);
-	if (const auto &login = HomePage::dialogs().login) {
-		login(1);
+	const auto login = [] {
+		if (const auto &show = HomePage::dialogs().login) {
+			show(1);
+		}
+	};
+	// As before a log-out: the edited cloud labels are asked about while
+	// the account they came from can still save them.
+	if (const auto editor = Dialog::EditorWindow::Current()) {
+		editor->closeCloudTemplatesThen(login);
+	} else {
+		login();
 	}
 	_switch->setEnabled(true);
 }
@@ -295,9 +307,13 @@ QString topRightView::AvatarFile(const QString &address) {
 void topRightView::setUserState() {
 	const auto session = Data::Login::getInstance();
 	auto user = session->userInfo();
+	// A signed-in user reaches the user menu behind the avatar, a picture
+	// of theirs or the stand-in.
+	const auto signedIn = !session->token().isEmpty();
+	_login->setVisible(!signedIn);
+	_avatar->setVisible(signedIn);
 	if (user.avatar.isEmpty()) {
-		_login->show();
-		_avatar->hide();
+		_avatar->setImage(QString());
 		return;
 	}
 	const auto path = AvatarFile(user.avatar);
@@ -326,13 +342,6 @@ void topRightView::setUserState() {
 					).arg(int(error)));
 			},
 			Storage::kMaxFileInMemory);
-	}
-	if (!session->token().isEmpty()) {
-		_login->hide();
-		_avatar->show();
-	} else {
-		_login->show();
-		_avatar->hide();
 	}
 }
 
@@ -406,8 +415,22 @@ void topRightView::openUserMenu() {
 		_menu = new LoginedOpt(_menuParent);
 	}
 	_menu->setUserName();
-	const auto corner = _avatar->geometry().bottomRight();
-	_menu->exec(mapToGlobal(corner));
+	// Below the avatar's corner, moved left and up as far as the window's
+	// edges need.
+	const auto corner = mapToGlobal(_avatar->geometry().bottomRight());
+	const auto frame = window();
+	const auto bounds = QRect(
+		frame->mapToGlobal(QPoint()),
+		frame->size());
+	const auto size = QSize(_menu->width(), _menu->sizeHint().height());
+	const auto position = QPoint(
+		std::max(
+			std::min(corner.x(), bounds.x() + bounds.width() - size.width()),
+			bounds.x()),
+		std::max(
+			std::min(corner.y(), bounds.y() + bounds.height() - size.height()),
+			bounds.y()));
+	_menu->exec(position);
 }
 
 } // namespace Graphics

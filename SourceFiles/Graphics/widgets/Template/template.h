@@ -142,6 +142,9 @@ public:
 	int recordId = 0;
 	// The template's identifier on the server, 1 or more once it has one.
 	int cloudTemplateId = 0;
+	// The user id of the account whose cloud holds the template, 0 when
+	// none does: only that account's session may save over it.
+	int cloudOwnerId = 0;
 	// The file the template was opened from.
 	QString linkedFilePath;
 	int editorType = 0;
