@@ -1,8 +1,6 @@
 #include "Graphics/items/commands/add.h"
 
 #include "Data/data_excel_selected.h"
-#include "Graphics/items/item_base.h"
-#include "Graphics/items/item_editor_context.h"
 
 namespace Graphics::Item::Command {
 
@@ -15,11 +13,15 @@ Add::Add(
 	int excelRowIndex,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, text, std::move(callback), parent)
-, _items(items)
-, _excelPath(std::move(excelPath))
-, _excelSelected(std::move(excelSelected))
-, _excelRowIndex(excelRowIndex) {
+: Presence(
+	scene,
+	items,
+	text,
+	std::move(excelPath),
+	std::move(excelSelected),
+	excelRowIndex,
+	std::move(callback),
+	parent) {
 }
 
 Add::Add(
@@ -40,12 +42,8 @@ Add::Add(
 	parent) {
 }
 
-Add::~Add() {
-	FreeRemoved(_items);
-}
-
 void Add::undo() {
-	sceneContext().doDeleteNewItem(TakeOut(_items));
+	takeOut();
 	Base::undo();
 }
 
@@ -53,28 +51,12 @@ void Add::redo() {
 	if (takeFirstRedo()) {
 		return;
 	}
-	auto restore = false;
-	const auto items = BringBack(_items, restore);
-	sceneContext().doAddOldItem(
-		items,
-		_excelPath,
-		_excelSelected,
-		_excelRowIndex,
-		restore);
+	bringBack();
 	Base::redo();
 }
 
 int Add::id() const {
 	return AddId;
-}
-
-// Pasted twins are held too, so they follow a re-created twin.
-void Add::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_items, map);
-}
-
-QList<QGraphicsItem*> Add::getItems() const {
-	return Items(_items);
 }
 
 Paste::Paste(

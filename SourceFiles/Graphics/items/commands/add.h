@@ -4,16 +4,10 @@
 
 #include <memory>
 
-namespace Data {
-class DataExcelSelected;
-} // namespace Data
-
 namespace Graphics::Item::Command {
 
-// Items the scene has added. While undone the command owns them and
-// frees them when it goes; the Excel binding of the scene at the time of
-// the edit comes back with a bound item.
-class Add : public Base {
+// Items the scene has added: undo takes them out, redo brings them back.
+class Add : public Presence {
 public:
 	using Item = HeldItem;
 
@@ -33,19 +27,10 @@ public:
 		std::shared_ptr<Data::DataExcelSelected> excelSelected,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-	~Add();
 
 	void undo() override;
 	void redo() override;
 	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	QList<Item> _items;
-	QString _excelPath;
-	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
-	int _excelRowIndex = -1;
 
 };
 
