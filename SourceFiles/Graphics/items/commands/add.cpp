@@ -7,31 +7,11 @@ namespace Graphics::Item::Command {
 Add::Add(
 	gsl::not_null<QGraphicsScene*> scene,
 	const QList<Item> &items,
-	const QString &text,
 	QString excelPath,
 	std::shared_ptr<Data::DataExcelSelected> excelSelected,
-	int excelRowIndex,
 	Callback callback,
 	QUndoCommand *parent)
 : Presence(
-	scene,
-	items,
-	text,
-	std::move(excelPath),
-	std::move(excelSelected),
-	excelRowIndex,
-	std::move(callback),
-	parent) {
-}
-
-Add::Add(
-	gsl::not_null<QGraphicsScene*> scene,
-	const QList<Item> &items,
-	QString excelPath,
-	std::shared_ptr<Data::DataExcelSelected> excelSelected,
-	Callback callback,
-	QUndoCommand *parent)
-: Add(
 	scene,
 	items,
 	UndoText("Add"),

@@ -11,15 +11,8 @@ class Add : public Presence {
 public:
 	using Item = HeldItem;
 
-	Add(
-		gsl::not_null<QGraphicsScene*> scene,
-		const QList<Item> &items,
-		const QString &text,
-		QString excelPath,
-		std::shared_ptr<Data::DataExcelSelected> excelSelected,
-		int excelRowIndex,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
+	// scene, items, text, Excel path, selection and row, callback, parent.
+	using Presence::Presence;
 	Add(
 		gsl::not_null<QGraphicsScene*> scene,
 		const QList<Item> &items,

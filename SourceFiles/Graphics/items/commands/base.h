@@ -220,12 +220,6 @@ private:
 // the command.
 class Presence : public Base {
 public:
-	~Presence();
-
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-protected:
 	Presence(
 		gsl::not_null<QGraphicsScene*> scene,
 		QList<HeldItem> items,
@@ -234,8 +228,13 @@ protected:
 		std::shared_ptr<Data::DataExcelSelected> excelSelected,
 		int excelRowIndex,
 		Callback callback,
-		QUndoCommand *parent);
+		QUndoCommand *parent = nullptr);
+	~Presence();
 
+	void updateMirrorItem(const MirrorMap &map) override;
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+protected:
 	void takeOut();
 	void bringBack();
 

@@ -279,14 +279,7 @@ InsertLines::InsertLines(
 	const QString &text,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback)
-: LinesCommand(
-	table,
-	rows,
-	state.line,
-	state.count,
-	text,
-	scene,
-	std::move(callback))
+: LinesCommand(table, rows, state, text, scene, std::move(callback))
 , _size(state.size) {
 }
 
@@ -309,23 +302,6 @@ void InsertLines::redo() {
 void InsertLines::undo() {
 	takeLines();
 	finish(Action::Undo, true, 0);
-}
-
-DeleteLines::DeleteLines(
-	TableItem *table,
-	bool rows,
-	const State &state,
-	const QString &text,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: LinesCommand(
-	table,
-	rows,
-	state.line,
-	state.count,
-	text,
-	scene,
-	std::move(callback)) {
 }
 
 void DeleteLines::redo() {

@@ -385,6 +385,24 @@ protected:
 		const QString &text,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback);
+	// From a State of a member: its first line and count.
+	template <typename State>
+	LinesCommand(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback)
+	: LinesCommand(
+		table,
+		rows,
+		state.line,
+		state.count,
+		text,
+		scene,
+		std::move(callback)) {
+	}
 
 	// Takes the lines out and forgets them: their cells are in _cells.
 	void takeLines();
@@ -455,13 +473,7 @@ public:
 		int columnSpan = 1;
 	};
 
-	DeleteLines(
-		TableItem *table,
-		bool rows,
-		const State &state,
-		const QString &text,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
+	using LinesCommand::LinesCommand;
 
 	void undo() override;
 	void redo() override;
