@@ -220,20 +220,6 @@ QList<QGraphicsItem*> Structure::getItems() const {
 	return TableItems(_table);
 }
 
-LinesCommand::LinesCommand(
-	TableItem *table,
-	bool rows,
-	int line,
-	int count,
-	const QString &text,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: Structure(table, text, scene, std::move(callback))
-, _rows(rows)
-, _line(line)
-, _count(count) {
-}
-
 LinesCommand::~LinesCommand() {
 	if (_ownsCells) {
 		DeleteCells(_cells);

@@ -377,15 +377,7 @@ public:
 	~LinesCommand();
 
 protected:
-	LinesCommand(
-		TableItem *table,
-		bool rows,
-		int line,
-		int count,
-		const QString &text,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	// From a State of a member: its first line and count.
+	// The lines from the first line and count of a member's State.
 	template <typename State>
 	LinesCommand(
 		TableItem *table,
@@ -394,14 +386,10 @@ protected:
 		const QString &text,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback)
-	: LinesCommand(
-		table,
-		rows,
-		state.line,
-		state.count,
-		text,
-		scene,
-		std::move(callback)) {
+	: Structure(table, text, scene, std::move(callback))
+	, _rows(rows)
+	, _line(state.line)
+	, _count(state.count) {
 	}
 
 	// Takes the lines out and forgets them: their cells are in _cells.
