@@ -26,25 +26,11 @@ Line::Inner::Inner(QWidget *parent, Line *page)
 , _property(
 		this,
 		tr::lng_linestyle_lab(tr::now),
-		tr::lng_linewidth_lab(tr::now)) {
-	connect(
-		_property->styleBox(),
-		&Ui::CustomComboBox::activated,
-		this,
-		[=](int index) { styleChosen(index); });
-	connect(
-		_property->widthBox(),
-		&Ui::CustomComboBox::activated,
-		this,
-		[=](int index) {
-			if (index >= 0) {
-				widthChosen(_property->widthBox()->itemText(index));
-			}
-		});
-	_property->typedWidths(
-	) | rpl::with_next([=](const QString &text) {
-		widthChosen(text);
-	}, lifetime());
+		tr::lng_linewidth_lab(tr::now))
+, _edits(
+		_property.data(),
+		[=] { return _page ? _page->propertyChange : nullptr; },
+		[=] { return lines(); }) {
 }
 
 QList<Graphics::Item::Line*> Line::Inner::lines() const {
@@ -65,59 +51,18 @@ void Line::Inner::bind(QList<Graphics::Item::Line*> lines) {
 	if (!line) {
 		return;
 	}
-	_updating = true;
-	_property->styleBox()->setCurrentIndex(LineStyleIndexOfPen(line->pen()));
-	ShowLineWidth(_property->widthBox(), line->pen());
+	_edits.show(line->pen());
 	setEnabled(!line->isLocked());
 	line->lockChanges(
 	) | rpl::with_next([=](bool locked) {
 		setEnabled(!locked);
 	}, _bindingLifetime);
-	_updating = false;
-}
-
-void Line::Inner::styleChosen(int index) {
-	if (_updating || !_page || !_page->propertyChange) {
-		return;
-	}
-	RecordLineStyle(_page->propertyChange, lines(), index);
-}
-
-void Line::Inner::widthChosen(const QString &text) {
-	if (_updating || !_page || !_page->propertyChange) {
-		return;
-	}
-	const auto width = LineWidthFromText(text);
-	if (!width) {
-		// Not a number: the box goes back to what the line has.
-		if (const auto line = first()) {
-			_updating = true;
-			ShowLineWidth(_property->widthBox(), line->pen());
-			_updating = false;
-		}
-		return;
-	}
-	RecordLineWidth(_page->propertyChange, lines(), *width);
-	if (const auto line = first()) {
-		_updating = true;
-		ShowLineWidth(_property->widthBox(), line->pen());
-		_updating = false;
-	}
 }
 
 void Line::Inner::onUndoCommand(int id) {
-	const auto line = first();
-	if (!line) {
-		return;
+	if (const auto line = first()) {
+		_edits.refresh(id, line->pen());
 	}
-	_updating = true;
-	if (id == Graphics::Item::Command::LineStyleId) {
-		_property->styleBox()->setCurrentIndex(
-			LineStyleIndexOfPen(line->pen()));
-	} else if (id == Graphics::Item::Command::LineWidthId) {
-		ShowLineWidth(_property->widthBox(), line->pen());
-	}
-	_updating = false;
 }
 
 int Line::Inner::resizeGetHeight(int newWidth) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RightBar/line_edits.h"
 #include "RightBar/line_property.h"
 #include "RightBar/item_form_page.h"
 #include "rpl/lifetime.h"
@@ -58,13 +59,11 @@ private:
 	// The bound lines still alive, selection order.
 	[[nodiscard]] QList<Graphics::Item::Line*> lines() const;
 	[[nodiscard]] Graphics::Item::Line *first() const;
-	void styleChosen(int index);
-	void widthChosen(const QString &text);
 
 	Line *_page = nullptr;
 	QList<QPointer<Graphics::Item::Line>> _lines;
 	object_ptr<LineProperty> _property;
-	bool _updating = false;
+	LineEdits<Graphics::Item::Line> _edits;
 	rpl::lifetime _bindingLifetime;
 
 };

@@ -17,7 +17,6 @@
 
 #include <QtGui/QPalette>
 
-#include <cmath>
 
 namespace RightBar {
 namespace {
@@ -79,6 +78,10 @@ Shape::Inner::Inner(QWidget *parent, Shape *page)
 		this,
 		tr::lng_linestyle_text(tr::now),
 		tr::lng_linewidthstyle_text(tr::now))
+, _edits(
+		_property.data(),
+		[=] { return _page ? _page->propertyChange : nullptr; },
+		[=] { return shapes(); })
 , _page(page) {
 	_titleFont = _title->font();
 	_titleFont.setFamily(QStringLiteral("PingFang SC"));
@@ -97,24 +100,6 @@ Shape::Inner::Inner(QWidget *parent, Shape *page)
 			kKinds[i].button());
 	}
 	_group->setChangedCallback([=](Kind kind) { kindChosen(kind); });
-	connect(
-		_property->styleBox(),
-		&Ui::CustomComboBox::currentIndexChanged,
-		this,
-		[=](int index) { styleChosen(index); });
-	connect(
-		_property->widthBox(),
-		&Ui::CustomComboBox::currentIndexChanged,
-		this,
-		[=](int index) {
-			if (index >= 0) {
-				widthChosen(_property->widthBox()->itemText(index));
-			}
-		});
-	_property->typedWidths(
-	) | rpl::with_next([=](const QString &text) {
-		widthChosen(text);
-	}, lifetime());
 }
 
 QList<Graphics::Item::Shape*> Shape::Inner::shapes() const {
@@ -126,8 +111,7 @@ Graphics::Item::Shape *Shape::Inner::reference() const {
 }
 
 void Shape::Inner::showLine(gsl::not_null<Graphics::Item::Shape*> shape) {
-	_property->styleBox()->setCurrentIndex(LineStyleIndexOfPen(shape->pen()));
-	ShowLineWidth(_property->widthBox(), shape->pen());
+	_edits.show(shape->pen());
 	_property->styleBox()->update();
 	_property->widthBox()->update();
 }
@@ -157,9 +141,7 @@ void Shape::Inner::bind(QList<Graphics::Item::Shape*> shapes) {
 	}, _bindingLifetime);
 	shape->changes(
 	) | rpl::with_next([=] {
-		_updating = true;
 		showLine(shape);
-		_updating = false;
 	}, _bindingLifetime);
 	_updating = false;
 }
@@ -197,56 +179,17 @@ void Shape::Inner::kindChosen(Kind kind) {
 		bridge->undoCallback()));
 }
 
-void Shape::Inner::styleChosen(int index) {
-	const auto bridge = _page ? _page->propertyChange : nullptr;
-	if (_updating || !bridge) {
-		return;
-	}
-	RecordLineStyle(bridge, shapes(), index);
-}
-
-void Shape::Inner::widthChosen(const QString &text) {
-	const auto bridge = _page ? _page->propertyChange : nullptr;
-	if (_updating || !bridge) {
-		return;
-	}
-	// A text that is no number records nothing: the box shows the width
-	// again.
-	if (const auto width = LineWidthFromText(text)) {
-		RecordLineWidth(bridge, shapes(), *width);
-	}
-	if (const auto shape = reference()) {
-		_updating = true;
-		ShowLineWidth(_property->widthBox(), shape->pen());
-		_updating = false;
-	}
-}
-
 void Shape::Inner::onUndoCommand(int id) {
 	const auto shape = reference();
 	if (!shape) {
 		return;
-	}
-	namespace Command = Graphics::Item::Command;
-	_updating = true;
-	if (id == Command::ShapeId) {
+	} else if (id == Graphics::Item::Command::ShapeId) {
+		_updating = true;
 		_group->setValue(shape->shapeType());
-	} else if (id == Command::LineStyleId) {
-		_property->styleBox()->setCurrentIndex(
-			LineStyleIndexOfPen(shape->pen()));
-	} else if (id == Command::LineWidthId) {
-		// The entry of the whole width; a width below the list's first
-		// entry or above its last shows none.
-		const auto box = _property->widthBox();
-		const auto index = int(std::floor(shape->pen().widthF() - 3));
-		if (index >= 0 && index < box->count()) {
-			box->setCurrentIndex(index);
-		} else {
-			box->setCurrentIndex(-1);
-			box->setCurrentText(QString());
-		}
+		_updating = false;
+	} else {
+		_edits.refresh(id, shape->pen());
 	}
-	_updating = false;
 }
 
 int Shape::Inner::resizeGetHeight(int newWidth) {

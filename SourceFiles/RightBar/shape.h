@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/items/item_document_kinds.h"
+#include "RightBar/line_edits.h"
 #include "RightBar/line_property.h"
 #include "RightBar/item_form_page.h"
 #include "RightBar/shape_button.h"
@@ -120,14 +121,14 @@ private:
 	[[nodiscard]] Graphics::Item::Shape *reference() const;
 	void showLine(gsl::not_null<Graphics::Item::Shape*> shape);
 	void kindChosen(Kind kind);
-	void styleChosen(int index);
-	void widthChosen(const QString &text);
 
 	QList<QPointer<Graphics::Item::Shape>> _shapes;
 	object_ptr<Ui::Label> _title;
 	std::shared_ptr<ShapeEnumGroup<Kind>> _group;
 	std::array<object_ptr<KindButton>, kKindCount> _buttons;
 	object_ptr<LineProperty> _property;
+	LineEdits<Graphics::Item::Shape> _edits;
+	// Set while the page shows the reference's kind.
 	bool _updating = false;
 	Shape *_page = nullptr;
 	QFont _titleFont;

@@ -340,17 +340,17 @@ TEST_F(ShapePageTest, LineStyleAndWidthFollowThePenAndUndo) {
 	EXPECT_EQ(row->styleBox()->currentIndex(), 1);
 	EXPECT_EQ(row->widthBox()->currentText(), "2.5");
 
-	row->styleBox()->setCurrentIndex(4);
+	Choose(row->styleBox(), 4);
 	ASSERT_EQ(stack()->count(), 1);
 	EXPECT_EQ(shapes[0]->pen().style(), Qt::DashDotDotLine);
 	EXPECT_NE(shapes[1]->pen().style(), Qt::DashDotDotLine);
 
-	row->widthBox()->setCurrentIndex(5);
+	Choose(row->widthBox(), 5);
 	ASSERT_EQ(stack()->count(), 2);
 	EXPECT_EQ(shapes[0]->pen().widthF(), 8.);
 	stack()->undo();
 	EXPECT_EQ(shapes[0]->pen().widthF(), 4.5);
-	EXPECT_EQ(row->widthBox()->currentText(), "2");
+	EXPECT_EQ(row->widthBox()->currentText(), "2.5");
 	EXPECT_EQ(row->styleBox()->currentIndex(), 4);
 	stack()->undo();
 	EXPECT_EQ(row->styleBox()->currentIndex(), 1);
@@ -359,7 +359,7 @@ TEST_F(ShapePageTest, LineStyleAndWidthFollowThePenAndUndo) {
 	// A selection without shapes keeps the controls; edits reach nothing.
 	page()->bind({});
 	EXPECT_EQ(row->styleBox()->currentIndex(), 1);
-	row->styleBox()->setCurrentIndex(3);
+	Choose(row->styleBox(), 3);
 	EXPECT_EQ(stack()->count(), 2);
 }
 
@@ -384,8 +384,73 @@ TEST_F(ShapePageTest, AnEarlierShapeNoLongerReachesTheForm) {
 	shapes[1]->setLineWidth(0);
 	EXPECT_EQ(row->widthBox()->currentText(), "0");
 	page()->onUndoCommand(Command::LineWidthId, Command::Action::Undo);
-	EXPECT_EQ(row->widthBox()->currentText(), "");
+	EXPECT_EQ(row->widthBox()->currentText(), "0");
 	EXPECT_EQ(stack()->count(), 0);
+}
+
+using PenPagesTest = Tests::TextPagesWindow;
+
+// The line and shape pages share their boxes' wiring: a value set by code
+// (as bind and undo do, or another page sharing the row) edits nothing,
+// the user's choice edits the unlocked items once.
+TEST_F(PenPagesTest, OnlyTheUsersChoiceEditsTheLineAndShapePages) {
+	const auto place = [](json11::Json::object object, double x) {
+		object["x"] = x;
+		object["y"] = 4;
+		object["rotationAngle"] = 0;
+		object["locked"] = false;
+		object["pattern"] = 1;
+		return object;
+	};
+	const auto items = open<QGraphicsItem>({
+		place(element("line.json"), 4),
+		place(element("shape.json", { { "shape", "0" } }), 30),
+	});
+	ASSERT_EQ(items.size(), 2);
+	const auto line = dynamic_cast<Line*>(items[0]);
+	const auto shape = dynamic_cast<Shape*>(items[1]);
+	ASSERT_NE(line, nullptr);
+	ASSERT_NE(shape, nullptr);
+	struct Case {
+		const char *name;
+		QGraphicsItem *item;
+		int page;
+		Fn<RightBar::LineProperty*()> row;
+		Fn<QPen()> pen;
+	};
+	const Case cases[] = {
+		{ "line", line, RightBar::LinePage, [&] {
+			return static_cast<RightBar::Line*>(
+				panel()->getPage(RightBar::LinePage)
+			)->inner()->lineProperty();
+		}, [&] { return line->pen(); } },
+		{ "shape", shape, RightBar::ShapePage, [&] {
+			return static_cast<RightBar::Shape*>(
+				panel()->getPage(RightBar::ShapePage)
+			)->inner()->lineProperty();
+		}, [&] { return shape->pen(); } },
+	};
+	for (const auto &c : cases) {
+		ASSERT_TRUE(select({ c.item }, c.page)) << c.name;
+		const auto row = c.row();
+		const auto before = stack()->count();
+		const auto pen = c.pen();
+		ASSERT_EQ(row->styleBox()->currentIndex(), 1) << c.name;
+
+		row->styleBox()->setCurrentIndex(3);
+		row->widthBox()->setCurrentIndex(6);
+		row->widthBox()->setCurrentText("5");
+		EXPECT_EQ(stack()->count(), before) << c.name;
+		EXPECT_EQ(c.pen().style(), pen.style()) << c.name;
+		EXPECT_EQ(c.pen().widthF(), pen.widthF()) << c.name;
+
+		Choose(row->styleBox(), 2);
+		EXPECT_EQ(stack()->count(), before + 1) << c.name;
+		EXPECT_EQ(c.pen().style(), Qt::DotLine) << c.name;
+		Choose(row->widthBox(), 4);
+		EXPECT_EQ(stack()->count(), before + 2) << c.name;
+		EXPECT_EQ(c.pen().widthF(), 7.) << c.name;
+	}
 }
 
 } // namespace

@@ -4,28 +4,15 @@
 
 #include <memory>
 
-namespace Data {
-class DataExcelSelected;
-} // namespace Data
-
 namespace Graphics::Item::Command {
 
-// Items the scene has added. While undone the command owns them and
-// frees them when it goes; the Excel binding of the scene at the time of
-// the edit comes back with a bound item.
-class Add : public Base {
+// Items the scene has added: undo takes them out, redo brings them back.
+class Add : public Presence {
 public:
 	using Item = HeldItem;
 
-	Add(
-		gsl::not_null<QGraphicsScene*> scene,
-		const QList<Item> &items,
-		const QString &text,
-		QString excelPath,
-		std::shared_ptr<Data::DataExcelSelected> excelSelected,
-		int excelRowIndex,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
+	// scene, items, text, Excel path, selection and row, callback, parent.
+	using Presence::Presence;
 	Add(
 		gsl::not_null<QGraphicsScene*> scene,
 		const QList<Item> &items,
@@ -33,19 +20,10 @@ public:
 		std::shared_ptr<Data::DataExcelSelected> excelSelected,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-	~Add();
 
 	void undo() override;
 	void redo() override;
 	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	QList<Item> _items;
-	QString _excelPath;
-	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
-	int _excelRowIndex = -1;
 
 };
 

@@ -263,6 +263,50 @@ void Base::FreeRemoved(const QList<HeldItem> &entries) {
 	FreeDetached(removed);
 }
 
+Presence::Presence(
+	gsl::not_null<QGraphicsScene*> scene,
+	QList<HeldItem> items,
+	const QString &text,
+	QString excelPath,
+	std::shared_ptr<Data::DataExcelSelected> excelSelected,
+	int excelRowIndex,
+	Callback callback,
+	QUndoCommand *parent)
+: Base(scene, text, std::move(callback), parent)
+, _items(std::move(items))
+, _excelPath(std::move(excelPath))
+, _excelSelected(std::move(excelSelected))
+, _excelRowIndex(excelRowIndex) {
+}
+
+Presence::~Presence() {
+	FreeRemoved(_items);
+}
+
+void Presence::takeOut() {
+	sceneContext().doDeleteNewItem(TakeOut(_items));
+}
+
+void Presence::bringBack() {
+	auto restore = false;
+	const auto items = BringBack(_items, restore);
+	sceneContext().doAddOldItem(
+		items,
+		_excelPath,
+		_excelSelected,
+		_excelRowIndex,
+		restore);
+}
+
+// Twins are held too, so they follow a re-created twin.
+void Presence::updateMirrorItem(const MirrorMap &map) {
+	Repoint(_items, map);
+}
+
+QList<QGraphicsItem*> Presence::getItems() const {
+	return Items(_items);
+}
+
 namespace {
 
 // Entries marked removed when they are outside every scene: after a swap

@@ -214,6 +214,38 @@ private:
 
 };
 
+// Items a command takes out of the scene and brings back, with the Excel
+// binding of the scene at the time of the edit: it comes back with a
+// bound item. The items out of the scene are owned here and freed with
+// the command.
+class Presence : public Base {
+public:
+	Presence(
+		gsl::not_null<QGraphicsScene*> scene,
+		QList<HeldItem> items,
+		const QString &text,
+		QString excelPath,
+		std::shared_ptr<Data::DataExcelSelected> excelSelected,
+		int excelRowIndex,
+		Callback callback,
+		QUndoCommand *parent = nullptr);
+	~Presence();
+
+	void updateMirrorItem(const MirrorMap &map) override;
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+protected:
+	void takeOut();
+	void bringBack();
+
+private:
+	QList<HeldItem> _items;
+	QString _excelPath;
+	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
+	int _excelRowIndex = -1;
+
+};
+
 // Items the scene swapped for others, with the Excel binding of each
 // side. The push follows the swap the scene made and does nothing; undo
 // and redo swap back and forth. The side that is out of the scene is

@@ -1,11 +1,22 @@
 #include "Graphics/items/commands/delete.h"
 
 #include "Data/data_excel_selected.h"
-#include "Graphics/items/item_editor_context.h"
-
-#include <QtWidgets/QGraphicsItem>
+#include "Graphics/items/item_base.h"
 
 namespace Graphics::Item::Command {
+namespace {
+
+// The scene has already taken them out: the command owns them.
+[[nodiscard]] QList<HeldItem> Detached(const QList<QGraphicsItem*> &items) {
+	auto result = QList<HeldItem>();
+	result.reserve(items.size());
+	for (const auto item : items) {
+		result.push_back({ dynamic_cast<Element*>(item), true });
+	}
+	return result;
+}
+
+} // namespace
 
 Delete::Delete(
 	gsl::not_null<QGraphicsScene*> scene,
@@ -16,37 +27,19 @@ Delete::Delete(
 	int excelRowIndex,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, text, std::move(callback), parent)
-, _items(items)
-, _excelPath(std::move(excelPath))
-, _excelSelected(std::move(excelSelected))
-, _excelRowIndex(excelRowIndex) {
-}
-
-Delete::~Delete() {
-	// Undone, an item outside the scene was taken out by an older command
-	// (an undone Add), which owns it.
-	if (_detached) {
-		FreeDetached(_items);
-	}
+: Presence(
+	scene,
+	Detached(items),
+	text,
+	std::move(excelPath),
+	std::move(excelSelected),
+	excelRowIndex,
+	std::move(callback),
+	parent) {
 }
 
 void Delete::undo() {
-	auto items = QList<QGraphicsItem*>();
-	auto restore = false;
-	for (const auto item : _items) {
-		if (item && !item->scene()) {
-			items.push_back(item);
-			restore = restore || IsBound(item);
-		}
-	}
-	sceneContext().doAddOldItem(
-		items,
-		_excelPath,
-		_excelSelected,
-		_excelRowIndex,
-		restore);
-	_detached = false;
+	bringBack();
 	Base::undo();
 }
 
@@ -54,27 +47,12 @@ void Delete::redo() {
 	if (takeFirstRedo()) {
 		return;
 	}
-	auto items = QList<QGraphicsItem*>();
-	for (const auto item : _items) {
-		if (item) {
-			items.push_back(item);
-		}
-	}
-	sceneContext().doDeleteNewItem(items);
-	_detached = true;
+	takeOut();
 	Base::redo();
 }
 
 int Delete::id() const {
 	return DeleteId;
-}
-
-void Delete::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_items, map);
-}
-
-QList<QGraphicsItem*> Delete::getItems() const {
-	return _items;
 }
 
 Cut::Cut(

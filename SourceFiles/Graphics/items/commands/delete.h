@@ -4,16 +4,11 @@
 
 #include <memory>
 
-namespace Data {
-class DataExcelSelected;
-} // namespace Data
-
 namespace Graphics::Item::Command {
 
-// Items the scene has removed. While done they are outside the scene and
-// only the command reaches them, so it frees them when it goes; undone,
-// they belong to the scene again.
-class Delete : public Base {
+// Items the scene has removed: undo brings them back, redo takes them
+// out again.
+class Delete : public Presence {
 public:
 	Delete(
 		gsl::not_null<QGraphicsScene*> scene,
@@ -24,21 +19,10 @@ public:
 		int excelRowIndex,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-	~Delete();
 
 	void undo() override;
 	void redo() override;
 	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	QList<QGraphicsItem*> _items;
-	QString _excelPath;
-	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
-	int _excelRowIndex = -1;
-	// Done (the scene removed them, or a redo did): the items are ours.
-	bool _detached = true;
 
 };
 

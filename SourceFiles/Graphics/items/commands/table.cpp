@@ -220,124 +220,24 @@ QList<QGraphicsItem*> Structure::getItems() const {
 	return TableItems(_table);
 }
 
-InsertLines::InsertLines(
-	TableItem *table,
-	bool rows,
-	const State &state,
-	const QString &text,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: Structure(table, text, scene, std::move(callback))
-, _rows(rows)
-, _state(state) {
-}
-
-InsertLines::~InsertLines() {
+LinesCommand::~LinesCommand() {
 	if (_ownsCells) {
 		DeleteCells(_cells);
 	}
 }
 
-void InsertLines::redo() {
+void LinesCommand::takeLines() {
 	const auto widget = _table->tableWidget();
-	const auto first = _cells.empty();
-	for (auto i = 0; i < _state.count; ++i) {
-		const auto line = _state.line + i;
-		InsertLine(widget, _rows, line, _state.size);
-		const auto places = Places(widget, _rows);
-		for (auto place = 0; place != places; ++place) {
-			if (first) {
-				const auto cell = _table->createItem(QString());
-				auto &entries = _cells[line];
-				entries.resize(places, nullptr);
-				entries[place] = cell;
-				PutCell(widget, _rows, line, place, cell);
-			} else if (const auto j = _cells.find(line); j != _cells.end()) {
-				if (place < int(j->second.size()) && j->second[place]) {
-					PutCell(widget, _rows, line, place, j->second[place]);
-				}
-			}
-		}
-	}
-	_ownsCells = false;
-	selectItems();
-	widget->clearSelection();
-	notify(Action::Redo);
-}
-
-void InsertLines::undo() {
-	const auto widget = _table->tableWidget();
-	for (auto i = 0; i < _state.count; ++i) {
-		(void)TakeLine(widget, _rows, _state.line);
-	}
-	_ownsCells = true;
-	selectItems();
-	widget->clearSelection();
-	notify(Action::Undo);
-}
-
-DeleteLines::DeleteLines(
-	TableItem *table,
-	bool rows,
-	const State &state,
-	const QString &text,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: Structure(table, text, scene, std::move(callback))
-, _rows(rows)
-, _state(state) {
-}
-
-DeleteLines::~DeleteLines() {
-	if (_ownsCells) {
-		DeleteCells(_cells);
+	for (auto i = 0; i < _count; ++i) {
+		(void)TakeLine(widget, _rows, _line);
 	}
 }
 
-void DeleteLines::redo() {
+void LinesCommand::putLines(Fn<int(int line)> size) {
 	const auto widget = _table->tableWidget();
-	if (_state.count > 0 && _cells.empty()) {
-		const auto last = _state.line + _state.count - 1;
-		// Every block that crosses the removed lines: the widget cuts
-		// those that reach beyond them and would not grow them back.
-		for (const auto &block : widget->spans()) {
-			const auto from = _rows ? block.top() : block.left();
-			const auto till = _rows ? block.bottom() : block.right();
-			if (till >= _state.line && from <= last) {
-				_spans.emplace(
-					Key(block.top(), block.left()),
-					Span{ block.height(), block.width() });
-			}
-		}
-		for (auto j = 0; j != _state.count; ++j) {
-			const auto size = _rows
-				? widget->rowHeight(_state.line)
-				: widget->columnWidth(_state.line);
-			auto entries = TakeLine(widget, _rows, _state.line);
-			_sizes[_state.line + j] = size;
-			if (std::any_of(entries.begin(), entries.end(), [](auto cell) {
-				return cell != nullptr;
-			})) {
-				_cells[_state.line + j] = std::move(entries);
-			}
-		}
-	} else {
-		for (auto j = 0; j < _state.count; ++j) {
-			(void)TakeLine(widget, _rows, _state.line);
-		}
-	}
-	_ownsCells = true;
-	selectItems();
-	widget->clearSelection();
-	notify(Action::Redo);
-}
-
-void DeleteLines::undo() {
-	const auto widget = _table->tableWidget();
-	for (auto i = 0; i < _state.count; ++i) {
-		const auto line = _state.line + i;
-		const auto size = _sizes.find(line);
-		InsertLine(widget, _rows, line, (size != _sizes.end()) ? size->second : 0);
+	for (auto i = 0; i < _count; ++i) {
+		const auto line = _line + i;
+		InsertLine(widget, _rows, line, size(line));
 		if (const auto j = _cells.find(line); j != _cells.end()) {
 			const auto places = std::min(
 				int(j->second.size()),
@@ -349,6 +249,85 @@ void DeleteLines::undo() {
 			}
 		}
 	}
+}
+
+void LinesCommand::finish(Action action, bool ownsCells, int selectedCount) {
+	_ownsCells = ownsCells;
+	selectItems();
+	SelectLines(_table->tableWidget(), _rows, _line, selectedCount);
+	notify(action);
+}
+
+InsertLines::InsertLines(
+	TableItem *table,
+	bool rows,
+	const State &state,
+	const QString &text,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: LinesCommand(table, rows, state, text, scene, std::move(callback))
+, _size(state.size) {
+}
+
+void InsertLines::redo() {
+	if (takeFirstRedo()) {
+		// Inserting lines leaves the count of places across them as it is.
+		const auto places = Places(_table->tableWidget(), _rows);
+		for (auto i = 0; i < _count; ++i) {
+			auto &entries = _cells[_line + i];
+			entries.resize(places, nullptr);
+			for (auto &cell : entries) {
+				cell = _table->createItem(QString());
+			}
+		}
+	}
+	putLines([&](int) { return _size; });
+	finish(Action::Redo, false, 0);
+}
+
+void InsertLines::undo() {
+	takeLines();
+	finish(Action::Undo, true, 0);
+}
+
+void DeleteLines::redo() {
+	const auto widget = _table->tableWidget();
+	if (!takeFirstRedo()) {
+		takeLines();
+	} else if (_count > 0) {
+		const auto last = _line + _count - 1;
+		// Every block that crosses the removed lines: the widget cuts
+		// those that reach beyond them and would not grow them back.
+		for (const auto &block : widget->spans()) {
+			const auto from = _rows ? block.top() : block.left();
+			const auto till = _rows ? block.bottom() : block.right();
+			if (till >= _line && from <= last) {
+				_spans.emplace(
+					Key(block.top(), block.left()),
+					Span{ block.height(), block.width() });
+			}
+		}
+		for (auto j = 0; j != _count; ++j) {
+			_sizes[_line + j] = _rows
+				? widget->rowHeight(_line)
+				: widget->columnWidth(_line);
+			auto entries = TakeLine(widget, _rows, _line);
+			if (std::any_of(entries.begin(), entries.end(), [](auto cell) {
+				return cell != nullptr;
+			})) {
+				_cells[_line + j] = std::move(entries);
+			}
+		}
+	}
+	finish(Action::Redo, true, 0);
+}
+
+void DeleteLines::undo() {
+	const auto widget = _table->tableWidget();
+	putLines([&](int line) {
+		const auto size = _sizes.find(line);
+		return (size != _sizes.end()) ? size->second : 0;
+	});
 	for (const auto &[key, span] : _spans) {
 		const auto row = int(key & 0xFFFFFFFF);
 		const auto column = int(key >> 32);
@@ -363,10 +342,7 @@ void DeleteLines::undo() {
 		}
 		widget->setSpan(row, column, span.rowSpan, span.columnSpan);
 	}
-	_ownsCells = false;
-	selectItems();
-	SelectLines(widget, _rows, _state.line, _state.count);
-	notify(Action::Undo);
+	finish(Action::Undo, false, _count);
 }
 
 AreaState RecordArea(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/items/commands/base.h"
+#include "base/basic_types.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -368,8 +369,50 @@ inline constexpr char kSetColumnWidthName[] = "Table::SetColumnWidth";
 // Cells of whole lines, by line index, one slot per place across it.
 using LineCells = std::map<int, std::vector<QTableWidgetItem*>>;
 
-// Inserted rows (or columns): while undone the command owns their cells.
-class InsertLines : public Structure {
+// Rows (or columns) that go out of the widget and come back as whole
+// lines, the same cell objects each time: while they are out the command
+// owns their cells.
+class LinesCommand : public Structure {
+public:
+	~LinesCommand();
+
+protected:
+	// The lines from the first line and count of a member's State.
+	template <typename State>
+	LinesCommand(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback)
+	: Structure(table, text, scene, std::move(callback))
+	, _rows(rows)
+	, _line(state.line)
+	, _count(state.count) {
+	}
+
+	// Takes the lines out and forgets them: their cells are in _cells.
+	void takeLines();
+	// Inserts the lines again, `size(line)` high (or wide), with the cells
+	// kept for them.
+	void putLines(Fn<int(int line)> size);
+	// Reports the command done with the given lines selected (none for a
+	// count of 0).
+	void finish(Action action, bool ownsCells, int selectedCount);
+
+	const bool _rows = true;
+	const int _line = 0;
+	const int _count = 0;
+	LineCells _cells;
+
+private:
+	bool _ownsCells = false;
+
+};
+
+// Inserted rows (or columns): new empty cells, made at the first redo.
+class InsertLines : public LinesCommand {
 public:
 	struct State {
 		int line = 0;
@@ -384,16 +427,12 @@ public:
 		const QString &text,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback);
-	~InsertLines();
 
 	void undo() override;
 	void redo() override;
 
 private:
-	const bool _rows = true;
-	State _state;
-	LineCells _cells;
-	bool _ownsCells = false;
+	const int _size = 0;
 
 };
 
@@ -409,8 +448,9 @@ public:
 	using Named::Named;
 };
 
-// Deleted rows (or columns): while done the command owns their cells.
-class DeleteLines : public Structure {
+// Deleted rows (or columns), with their sizes and the blocks of merged
+// cells that crossed them, recorded at the first redo.
+class DeleteLines : public LinesCommand {
 public:
 	struct State {
 		int line = 0;
@@ -421,25 +461,14 @@ public:
 		int columnSpan = 1;
 	};
 
-	DeleteLines(
-		TableItem *table,
-		bool rows,
-		const State &state,
-		const QString &text,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	~DeleteLines();
+	using LinesCommand::LinesCommand;
 
 	void undo() override;
 	void redo() override;
 
 private:
-	const bool _rows = true;
-	State _state;
-	LineCells _cells;
 	std::map<int, int> _sizes;
 	std::map<qint64, Span> _spans;
-	bool _ownsCells = false;
 
 };
 
