@@ -21,6 +21,9 @@ public:
 	// times the target size and scaled down; null when it can't be read or
 	// rendered. Unless keepOriginal, its own colours are replaced by black
 	// fill (fill) or a black outline of strokeWidth target pixels.
+	// The largest picture file read, drawing or image.
+	static constexpr auto kMaxPictureFileSize = 32 * 1024 * 1024;
+
 	[[nodiscard]] static QImage svgToQImage(
 		const QString &source,
 		const QSize &size,
