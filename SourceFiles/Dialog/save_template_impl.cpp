@@ -40,10 +40,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QTransform>
+
+#include <gsl/util>
 
 #include <array>
 #include <memory>
@@ -104,6 +107,23 @@ void RefreshHomeLater() {
 		|| !image.save(&file, "PNG")
 		|| !file.commit()) {
 		LOG(("Save Error: could not write the preview '%1'.").arg(path));
+		return false;
+	}
+	return true;
+}
+
+constexpr auto kSavingSuffix = ".saving";
+
+// Written before a new template's files go in place and removed once its
+// rows are committed or refused; see SettleInterruptedSaves().
+[[nodiscard]] QString SavingMarkPath(const QString &folder, const QString &id) {
+	return folder + id + kSavingSuffix;
+}
+
+[[nodiscard]] bool WriteSavingMark(const QString &path) {
+	auto file = QSaveFile(path);
+	if (!file.open(QIODevice::WriteOnly) || !file.commit()) {
+		LOG(("Save Error: could not write the mark '%1'.").arg(path));
 		return false;
 	}
 	return true;
@@ -473,6 +493,17 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	recent.userId = userId;
 	recent.labelName = record.labelName;
 
+	// Until the rows are in, the new files are only a save under way.
+	const auto mark = newRecord ? SavingMarkPath(folder, id) : QString();
+	if (!mark.isEmpty() && !WriteSavingMark(mark)) {
+		ShowResult(false);
+		return false;
+	}
+	const auto unmark = gsl::finally([&] {
+		if (!mark.isEmpty()) {
+			QFile::remove(mark);
+		}
+	});
 	auto newId = 0;
 	const auto kept = database.runTransaction([&] {
 		if (newRecord) {
@@ -508,6 +539,41 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	ShowResult(true);
 	RefreshHomeLater();
 	return true;
+}
+
+void SaveTemplateImpl::SettleInterruptedSaves() {
+	const auto folder = UserFolder();
+	if (folder.isEmpty() || !Database::Database::instance().usable()) {
+		return;
+	}
+	static const auto kId = QRegularExpression("^[0-9a-f]{32}$");
+	auto &database = Handle();
+	const auto marks = QDir(folder).entryList(
+		{ QString("*") + kSavingSuffix },
+		QDir::Files | QDir::Hidden);
+	for (const auto &name : marks) {
+		const auto id = name.chopped(int(qstrlen(kSavingSuffix)));
+		if (!kId.match(id).hasMatch()) {
+			continue;
+		}
+		const auto document = folder + id + ".tavrio";
+		const auto rows = database.selectObjects<
+			Database::Dao::TemplateRecord>(
+				kTemplateTable,
+				Col("json") == ToUtf8(document),
+				{},
+				1);
+		if (!rows) {
+			// Unknown: the next start asks again.
+			continue;
+		} else if (rows->empty()) {
+			LOG(("Save Info: removed the files of a save cut off before "
+				"its record, %1.").arg(id));
+			QFile::remove(document);
+			QFile::remove(folder + id + ".png");
+		}
+		QFile::remove(folder + name);
+	}
 }
 
 bool SaveTemplateImpl::saveTemplateToCloud(

@@ -46,6 +46,12 @@ public:
 	// copy, always saved as a new record, its identity left alone.
 	bool saveTemplateToLocal(bool saveAs);
 
+	// A new template's files are marked "<id>.saving" until its rows are
+	// in: a save cut off in between (a kill, a power loss) leaves the
+	// mark. Run once the database is open, this removes the files of each
+	// mark whose rows never came and then the marks. Main thread only.
+	static void SettleInterruptedSaves();
+
 	// Uploads a bound workbook and the preview, keeps a recently used row
 	// and hands the document to the session's server save. True when the
 	// save went out (and, with `waitForReply`, the server took it); false
