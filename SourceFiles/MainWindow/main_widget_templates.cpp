@@ -329,12 +329,13 @@ QPointer<Graphics::View> MainWidget::openLoadedTemplate(
 			? std::max(int(layers.object_items().size()), 1)
 			: 1;
 		if (const auto kept = view->labelScene()->keptEntryCount() + unread) {
-			Ui::Toast::showToast(
-				this,
-				tr::lng_label_parts_not_shown(tr::now).replace(
-					QStringLiteral("%1"),
-					QString::number(kept)),
-				Ui::Toast::Warning);
+			// Once the editor page is up: shown now, it would be under it.
+			const auto text = tr::lng_label_parts_not_shown(tr::now).replace(
+				QStringLiteral("%1"),
+				QString::number(kept));
+			QTimer::singleShot(0, this, [=] {
+				Ui::Toast::showToast(this, text, Ui::Toast::Warning);
+			});
 		}
 		view->labelScene()->setCurrentLabel(copy);
 		refreshToolBar(view);

@@ -461,6 +461,8 @@ TEST_F(TabWidgetTest, EntriesThatCannotBeShownAreCountedOnce) {
 			QString());
 		ASSERT_NE(view.data(), nullptr);
 		EXPECT_EQ(view->labelScene()->itemList(false).size(), entry.items);
+		// Told once the editor page is up.
+		QCoreApplication::processEvents();
 		const auto toast = Ui::Toast::Current();
 		if (entry.told) {
 			ASSERT_NE(toast, nullptr);
