@@ -890,6 +890,11 @@ void SelectData::loadSheet(int index, const Data::DataSheet &sheet) {
 	}
 
 	_checkAllBox->setEnabled(sheet.rowCount > 0 && sheet.columnCount > 0);
+	if (sheet.refusal == Data::ReadRefusal::Damaged) {
+		// The sheet shows no column: say why. One refused for its size is
+		// told when confirmed, naming the limit.
+		showNotice(Data::DataExcelDocument::RefusalText(sheet.refusal));
+	}
 	checkImportExcelAndTips(
 		sheet.rowCount,
 		int(normalizedVisibleColumnIndexsForSheet(

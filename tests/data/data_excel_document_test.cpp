@@ -6,7 +6,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_integration.h"
 #include "support/zip_part.h"
-#include "data/workbook_files.h"
+#include "support/workbook_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>

@@ -32,6 +32,7 @@
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/test_artifacts.h"
+#include "support/workbook_files.h"
 #include "support/toast_recorder.h"
 #include "support/scene_inner.h"
 #include "ui/widgets/buttons.h"
@@ -471,6 +472,39 @@ TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
 	EXPECT_EQ(toasts.shown.back().text, "Table exceeds limits (Max:100 columns)");
 	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Warning);
 	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
+}
+
+// A damaged sheet whose first cell still reads opens with no column: the
+// dialog says why.
+TEST_F(SelectDataTest, ASheetThatCannotBeReadIsToldAsItShows) {
+	struct Case {
+		const char *name;
+		QByteArray sheetData;
+		QString text;
+	};
+	const auto cell = QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>Name</t>"
+		"</is></c>");
+	const Case cases[] = {
+		{ "broken.xlsx", "<row r=\"1\">" + cell + "<c r=\"B1\" t=\"inlineStr\">"
+			"<is><t>", "The workbook is damaged and cannot be read." },
+		{ "strings.xlsx", "<row r=\"1\">" + cell + "<c r=\"B1\" t=\"s\">"
+			"<v>7</v></c></row>", "The workbook is damaged and cannot be read." },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		const auto path = _dir.filePath(entry.name);
+		ASSERT_TRUE(Tests::WriteZip(path, Tests::WorkbookParts(entry.sheetData)));
+		const auto document = std::make_shared<Data::DataExcelDocument>(
+			path,
+			false,
+			Core::Settings::Language::English);
+		ASSERT_EQ(document->sheetCount, 1);
+		ASSERT_TRUE(document->holdsCells().found);
+		const auto dialog = showNew(document);
+		EXPECT_TRUE(Rows(dialog).empty());
+		expectNotice(entry.text);
+		EXPECT_EQ(topDialog<SelectData>(), dialog);
+	}
 }
 
 TEST_F(SelectDataTest, ConfirmWithoutDataOrColumnsExplainsAndStaysOpen) {
