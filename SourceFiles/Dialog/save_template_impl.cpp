@@ -42,6 +42,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QTransform>
@@ -547,26 +548,30 @@ void SaveTemplateImpl::SettleInterruptedSaves() {
 		return;
 	}
 	static const auto kId = QRegularExpression("^[0-9a-f]{32}$");
-	auto &database = Handle();
 	const auto marks = QDir(folder).entryList(
 		{ QString("*") + kSavingSuffix },
-		QDir::Files | QDir::Hidden);
+		QDir::Files);
+	if (marks.isEmpty()) {
+		return;
+	}
+	// Rows are matched by the file's name, however the folder was written.
+	const auto rows = Handle().selectObjects<Database::Dao::TemplateRecord>(
+		kTemplateTable);
+	if (!rows) {
+		// Unknown: the next start asks again.
+		return;
+	}
+	auto recorded = QSet<QString>();
+	for (const auto &row : *rows) {
+		recorded.insert(QFileInfo(FromUtf8(row.json)).fileName());
+	}
 	for (const auto &name : marks) {
 		const auto id = name.chopped(int(qstrlen(kSavingSuffix)));
 		if (!kId.match(id).hasMatch()) {
 			continue;
 		}
 		const auto document = folder + id + ".tavrio";
-		const auto rows = database.selectObjects<
-			Database::Dao::TemplateRecord>(
-				kTemplateTable,
-				Col("json") == ToUtf8(document),
-				{},
-				1);
-		if (!rows) {
-			// Unknown: the next start asks again.
-			continue;
-		} else if (rows->empty()) {
+		if (!recorded.contains(id + ".tavrio")) {
 			LOG(("Save Info: removed the files of a save cut off before "
 				"its record, %1.").arg(id));
 			QFile::remove(document);
