@@ -46,10 +46,12 @@ public:
 	// copy, always saved as a new record, its identity left alone.
 	bool saveTemplateToLocal(bool saveAs);
 
-	// A new template's files are marked "<id>.saving" until its rows are
-	// in: a save cut off in between (a kill, a power loss) leaves the
-	// mark. Run once the database is open, this removes the files of each
-	// mark whose rows never came and then the marks. Main thread only.
+	// A save marks its files "<id>.saving" until its rows are in, and a
+	// save over a record keeps copies of what the files held: a save cut
+	// off in between (a kill, a power loss) leaves the mark. Run once the
+	// database is open, this removes the files of a new template whose
+	// rows never came, puts back the copies of an overwrite whose row was
+	// not updated, and then removes the marks. Main thread only.
 	static void SettleInterruptedSaves();
 
 	// Uploads a bound workbook and the preview, keeps a recently used row

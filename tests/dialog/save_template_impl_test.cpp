@@ -605,6 +605,34 @@ TEST_F(SaveTemplateSuite, AKilledSaveIsSettledByTheNextStart) {
 			EXPECT_EQ(files(), kept);
 		}
 	}
+
+	// Saved over its record and killed once its files are replaced: the
+	// old files come back, as the row was not updated.
+	const auto preview = FromUtf8(records().front().image);
+	const auto picture = Tests::ReadFile(preview);
+	const auto before = files();
+	const auto opened = Tests::ReadFile(labelTemplate()->linkedFilePath);
+	const auto child = fork();
+	ASSERT_GE(child, 0);
+	if (!child) {
+		auto label = labelTemplate()->_impl->_label;
+		label.width = 55.f;
+		labelTemplate()->_impl->bindLabel(label, true);
+		KillAfterRenameTo = ".png";
+		(void)saveLocal("Renamed");
+		_exit(0);
+	}
+	auto status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+	EXPECT_NE(Storage::Storage::Impl::readEncryptedFile(path), text);
+
+	SaveTemplateImpl::SettleInterruptedSaves();
+	EXPECT_EQ(records().front().templateName, "Kept");
+	EXPECT_EQ(Storage::Storage::Impl::readEncryptedFile(path), text);
+	EXPECT_EQ(Tests::ReadFile(preview), picture);
+	EXPECT_EQ(Tests::ReadFile(labelTemplate()->linkedFilePath), opened);
+	EXPECT_EQ(files(), before);
 }
 
 TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {
