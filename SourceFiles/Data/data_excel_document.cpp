@@ -6,6 +6,7 @@
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
 #include "crl/crl_on_main.h"
+#include "lang/lang_keys.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -59,13 +60,6 @@ namespace {
 // Cells, rows and columns as a user counts them: 16,777,216.
 [[nodiscard]] QString Grouped(qint64 value) {
 	return QLocale(QLocale::English).toString(value);
-}
-
-[[nodiscard]] QString TooLargeText() {
-	return QString("This sheet is too large to read: a sheet may span at "
-		"most %1 cells (rows times columns) and hold at most %2 MB of text."
-	).arg(Grouped(DataExcelDocument::kMaxSheetCells)
-	).arg(ExcelBook::kMaxTextSize / (1024 * 1024));
 }
 
 // Reads sheet `index` of `book`, keeping the rows of the first `keptRows`
@@ -202,16 +196,16 @@ namespace {
 			).arg(path
 			).arg(lastRow - firstRow + 1
 			).arg(lastColumn - firstColumn + 1));
-		result.refusal = TooLargeText();
+		result.refusal = ReadRefusal::TooLarge;
 		return result;
 	} else if (!read) {
 		DEBUG_LOG(("Excel Error: sheet %1 of '%2' not read: %3"
 			).arg(index
 			).arg(path
 			, book.errorText()));
-		if (book.errorIsTooLarge()) {
-			result.refusal = TooLargeText();
-		}
+		result.refusal = book.errorIsTooLarge()
+			? ReadRefusal::TooLarge
+			: ReadRefusal::Damaged;
 		return result;
 	} else if (rows.empty() && stray.empty()) {
 		return result;
@@ -284,6 +278,9 @@ void DataExcelDocument::parseExcelFile() {
 	} else if (!impl->book->load(path)) {
 		DEBUG_LOG(("load excel file failed: %1").arg(path));
 		DEBUG_LOG(("Excel Error: %1").arg(impl->book->errorText()));
+		refusal = impl->book->errorIsTooLarge()
+			? ReadRefusal::TooLarge
+			: ReadRefusal::Damaged;
 		return;
 	}
 	sheetCount = impl->book->sheetCount();
@@ -322,24 +319,43 @@ DataSheet &DataExcelDocument::sheetData(int index, int keptRows) {
 	return sheet;
 }
 
-bool DataExcelDocument::holdsCells() const {
-	if (!impl || !impl->book) {
-		return false;
+DataExcelDocument::Cells DataExcelDocument::holdsCells() const {
+	auto result = Cells();
+	if (!impl || !impl->book || refusal != ReadRefusal::None) {
+		result.refusal = refusal;
+		return result;
 	}
 	const auto lock = std::lock_guard(impl->bookLock);
 	for (auto i = 0; i != impl->book->sheetCount(); ++i) {
 		// Stopping at the first cell is what makes the read "fail".
-		auto found = false;
-		[[maybe_unused]] const auto whole = impl->book->readSheet(i, [&](
+		const auto whole = impl->book->readSheet(i, [&](
 				const ExcelBook::Cell &) {
-			found = true;
+			result.found = true;
 			return false;
 		});
-		if (found) {
-			return true;
+		if (result.found) {
+			return Cells{ true };
+		} else if (!whole && result.refusal == ReadRefusal::None) {
+			result.refusal = impl->book->errorIsTooLarge()
+				? ReadRefusal::TooLarge
+				: ReadRefusal::Damaged;
 		}
 	}
-	return false;
+	return result;
+}
+
+QString DataExcelDocument::RefusalText(ReadRefusal refusal) {
+	switch (refusal) {
+	case ReadRefusal::None: return QString();
+	case ReadRefusal::Damaged: return tr::lng_workbook_damaged(tr::now);
+	case ReadRefusal::TooLarge: break;
+	}
+	return tr::lng_workbook_too_large(tr::now).replace(
+		QStringLiteral("%1"),
+		Grouped(kMaxSheetCells)
+	).replace(
+		QStringLiteral("%2"),
+		QString::number(ExcelBook::kMaxTextSize / (1024 * 1024)));
 }
 
 bool DataExcelDocument::sheetLoaded(int index) const {

@@ -14,6 +14,14 @@ namespace Data {
 
 class ExcelBook;
 
+// Why a workbook or one of its sheets could not be read: it is damaged,
+// or it passed a limit on size.
+enum class ReadRefusal {
+	None,
+	Damaged,
+	TooLarge,
+};
+
 // One sheet as text: row r, column c of `rows` is the sheet's cell at
 // (first used row + r, first used column + c); every row holds
 // `columnCount` texts. `rows` holds all `rowCount` rows, or only the first
@@ -24,9 +32,9 @@ struct DataSheet {
 	int columnCount = 0;
 	std::vector<std::vector<QString>> rows;
 	QString name;
-	// Set when the sheet was refused for its size: the text for the user,
-	// naming the limit. The sheet then holds no rows.
-	QString refusal;
+	// Set when the sheet could not be read, for its size or a fault in
+	// it; the sheet then holds no rows.
+	ReadRefusal refusal = ReadRefusal::None;
 	// Cells longer than a text may be, cut to Util::kMaxTextLength as they
 	// were read: each of them is a label's text.
 	int cutCells = 0;
@@ -75,8 +83,17 @@ public:
 		Fn<void(DataSheet &sheet)> done);
 
 	// Whether some sheet holds a cell with a value; each sheet is read only
-	// up to its first such cell, and nothing is kept.
-	[[nodiscard]] bool holdsCells() const;
+	// up to its first such cell, and nothing is kept. Otherwise, when a
+	// sheet could not be read, the text for the user of what stopped it.
+	struct Cells {
+		bool found = false;
+		ReadRefusal refusal = ReadRefusal::None;
+	};
+	[[nodiscard]] Cells holdsCells() const;
+
+	// What the user reads of a refusal, the limits of a sheet named for
+	// its size; empty for none. Main thread only.
+	[[nodiscard]] static QString RefusalText(ReadRefusal refusal);
 
 	// Writes the first given sheet, all cells as text, to `path`; ".xls"
 	// gets .xlsx content too. Failures are only logged.
@@ -84,6 +101,8 @@ public:
 
 	QString path;
 	int sheetCount = 0;
+	// Set when the workbook could not be opened.
+	ReadRefusal refusal = ReadRefusal::None;
 	std::vector<QString> sheetNames;
 	std::vector<DataSheet> sheets;
 	std::shared_ptr<Impl> impl;

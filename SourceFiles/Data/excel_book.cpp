@@ -1,6 +1,7 @@
 #include "Data/excel_book.h"
 
 #include "Data/excel_xml_scanner.h"
+#include "base/base_file_utilities.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -863,6 +864,7 @@ bool ExcelBook::XlsxReader::openPart(
 	if (info.uncompressed_size > quint64(maxSize)) {
 		error = QString("part '%1' unpacks to %2 bytes, more than %3"
 		).arg(name).arg(info.uncompressed_size).arg(maxSize);
+		tooLarge = true;
 		return false;
 	}
 	size = qint64(info.uncompressed_size);
@@ -1692,21 +1694,16 @@ ExcelBook::XlsReader::~XlsReader() {
 }
 
 bool ExcelBook::XlsReader::load(const QString &path, QString &error) {
-	const auto size = QFileInfo(path).size();
-	if (size > kMaxPartSize) {
-		error = QString("file of %1 bytes, more than %2"
-		).arg(size).arg(kMaxPartSize);
+	const auto read = base::ReadRegularFile(path, kMaxPartSize);
+	if (read.error == base::FileReadError::TooLarge) {
+		error = QString("file of more than %1 bytes").arg(kMaxPartSize);
+		tooLarge = true;
 		return false;
-	}
-	auto file = QFile(path);
-	if (!file.open(QIODevice::ReadOnly)) {
+	} else if (read.error != base::FileReadError::None) {
 		error = QString("cannot be opened");
 		return false;
 	}
-	// The size checked above, not the limit: a read reserves all it may
-	// get before it reads.
-	error = CheckXlsClaims(file.read(size));
-	file.close();
+	error = CheckXlsClaims(read.bytes);
 	if (!error.isEmpty()) {
 		return false;
 	}
@@ -1818,8 +1815,9 @@ std::optional<ExcelBook::Kind> ExcelBook::KindForPath(const QString &path) {
 }
 
 ExcelBook::Kind ExcelBook::KindOfContent(const QString &path) {
-	auto file = QFile(path);
-	const auto head = file.open(QIODevice::ReadOnly)
+	auto file = QFile();
+	const auto head = (base::OpenRegularFile(file, path)
+			== base::FileReadError::None)
 		? file.read(sizeof(kCompoundSignature))
 		: QByteArray();
 	const auto compound = QByteArray::fromRawData(
@@ -1839,7 +1837,20 @@ ExcelBook::Kind ExcelBook::kind() const {
 
 bool ExcelBook::load(const QString &path) {
 	_error = QString();
+	_tooLarge = false;
 	_reader = nullptr;
+	// The readers open the file by its name: what it names is looked at
+	// first, so that a pipe does not hold them for good.
+	{
+		auto file = QFile();
+		const auto opened = base::OpenRegularFile(file, path);
+		if (opened != base::FileReadError::None) {
+			_error = (opened == base::FileReadError::NotRegular)
+				? QString("no regular file")
+				: QString("cannot be opened");
+			return false;
+		}
+	}
 	_kind = KindOfContent(path);
 	if (_kind == Kind::Xls) {
 		_reader = std::make_unique<XlsReader>();
@@ -1849,9 +1860,11 @@ bool ExcelBook::load(const QString &path) {
 	_reader->parser = _parser;
 	_reader->maxTextSize = _maxTextSize;
 	if (!_reader->load(path, _error)) {
+		_tooLarge = _reader->tooLarge;
 		_reader = nullptr;
 		return false;
 	}
+	_tooLarge = false;
 	return true;
 }
 
@@ -1883,12 +1896,15 @@ bool ExcelBook::readSheet(
 		int index,
 		const Fn<bool(const Cell &cell)> &cell) {
 	_error = QString();
+	_tooLarge = false;
 	if (index < 0 || index >= sheetCount()) {
 		_error = QString("no sheet %1").arg(index);
 		return false;
 	}
 	_reader->tooLarge = false;
-	return _reader->readSheet(index, cell, _error);
+	const auto result = _reader->readSheet(index, cell, _error);
+	_tooLarge = _reader->tooLarge;
+	return result;
 }
 
 QString ExcelBook::errorText() const {
@@ -1896,7 +1912,7 @@ QString ExcelBook::errorText() const {
 }
 
 bool ExcelBook::errorIsTooLarge() const {
-	return _reader && _reader->tooLarge;
+	return _tooLarge;
 }
 
 std::optional<ExcelBook::DateParts> ExcelBook::UnpackDate(

@@ -118,7 +118,8 @@ public:
 		const Fn<bool(const Cell &cell)> &cell);
 
 	// What the last failed load() or readSheet() ran into, and whether it
-	// was the ceiling on text rather than a broken file.
+	// was a ceiling on size (a part, the file, the text) rather than a
+	// broken file.
 	[[nodiscard]] QString errorText() const;
 	[[nodiscard]] bool errorIsTooLarge() const;
 
@@ -159,6 +160,7 @@ private:
 	Parser _parser = Parser::Scanner;
 	qint64 _maxTextSize = kMaxTextSize;
 	QString _error;
+	bool _tooLarge = false;
 	std::vector<WriteSheet> _writeSheets;
 	std::vector<Format> _formats;
 

@@ -437,7 +437,11 @@ struct LinearRead {
 // The picture of a file, read by its content; null when it cannot be
 // read or is larger than the pixel cap.
 [[nodiscard]] QImage LoadImage(const QString &path) {
-	auto reader = QImageReader(path);
+	const auto file = Images::FileReader(path);
+	if (!file.get()) {
+		return QImage();
+	}
+	auto &reader = *file.get();
 	reader.setDecideFormatFromContent(true);
 	const auto size = reader.size();
 	if (!size.isValid()

@@ -66,11 +66,11 @@ void MoveCentred(QWidget *widget, int width, int y) {
 // A file whose header names a picture Qt reads, within the pixel cap; the
 // picture itself is read on the decoder thread.
 [[nodiscard]] bool IsReadableImage(const QString &path) {
-	const auto info = QFileInfo(path);
-	if (!info.isFile() || !info.isReadable()) {
+	const auto file = Images::FileReader(path);
+	if (!file.get()) {
 		return false;
 	}
-	auto reader = QImageReader(path);
+	auto &reader = *file.get();
 	reader.setDecideFormatFromContent(true);
 	if (!reader.canRead()) {
 		return false;

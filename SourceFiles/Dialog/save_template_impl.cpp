@@ -27,6 +27,7 @@
 #include "Storage/staged_files.h"
 #include "Storage/storage.h"
 #include "Workspace/editor_host.h"
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "base/json.h"
 #include "core/core_settings.h"
@@ -36,16 +37,24 @@
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QTransform>
 
+#include <gsl/util>
+
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -107,6 +116,91 @@ void RefreshHomeLater() {
 		return false;
 	}
 	return true;
+}
+
+constexpr auto kSavingSuffix = ".saving";
+constexpr auto kMaxMarkSize = qint64(64) * 1024;
+
+// Written before a new template's files go in place and removed once its
+// rows are committed or refused; see SettleInterruptedSaves().
+[[nodiscard]] QString SavingMarkPath(const QString &folder, const QString &id) {
+	return folder + id + kSavingSuffix;
+}
+
+// Empty for a new template. For one saved over its record: the record's
+// id, the digest of the row it gets, then each file replaced and the copy
+// of what it held, a line each.
+[[nodiscard]] bool WriteSavingMark(
+		const QString &path,
+		const QByteArray &content = QByteArray()) {
+	auto file = QSaveFile(path);
+	if (!file.open(QIODevice::WriteOnly)
+		|| file.write(content) != content.size()
+		|| !file.commit()) {
+		LOG(("Save Error: could not write the mark '%1'.").arg(path));
+		return false;
+	}
+	return true;
+}
+
+struct OverwriteMark {
+	int recordId = 0;
+	QByteArray digest;
+	std::vector<std::pair<QString, QString>> copies;
+};
+
+// What a save over a record writes into its row. Equal digests mean the
+// row holds the saved values; a row that already held them is as whole
+// with the old files as with the new.
+[[nodiscard]] QByteArray RowDigest(const Database::Dao::TemplateRecord &row) {
+	auto hash = QCryptographicHash(QCryptographicHash::Sha256);
+	const auto add = [&](const QByteArray &value) {
+		hash.addData(QByteArray::number(value.size()) + ':' + value);
+	};
+	add(QByteArray::number(qint64(row.udt)));
+	add(QByteArray::number(row.isExcel ? 1 : 0));
+	add(QByteArray::fromStdString(row.templateName));
+	add(QByteArray::fromStdString(row.msgKey));
+	add(QByteArray::fromStdString(row.image));
+	add(QByteArray::fromStdString(row.excelPath));
+	add(QByteArray::number(row.labelType));
+	add(QByteArray::fromStdString(row.labelName));
+	add(QByteArray::fromStdString(row.labelSize));
+	add(QByteArray::number(row.width));
+	add(QByteArray::number(row.height));
+	return hash.result().toHex();
+}
+
+[[nodiscard]] QByteArray SerializeMark(const OverwriteMark &mark) {
+	auto result = QByteArray::number(mark.recordId) + '\n'
+		+ mark.digest + '\n';
+	for (const auto &[path, copy] : mark.copies) {
+		result += path.toUtf8() + '\t' + copy.toUtf8() + '\n';
+	}
+	return result;
+}
+
+[[nodiscard]] std::optional<OverwriteMark> ParseMark(const QByteArray &bytes) {
+	const auto lines = bytes.split('\n');
+	if (lines.size() < 2) {
+		return std::nullopt;
+	}
+	auto result = OverwriteMark();
+	auto ok = false;
+	result.recordId = lines[0].toInt(&ok);
+	result.digest = lines[1];
+	if (!ok || result.digest.isEmpty()) {
+		return std::nullopt;
+	}
+	for (auto i = 2; i < lines.size(); ++i) {
+		const auto parts = lines[i].split('\t');
+		if (parts.size() == 2) {
+			result.copies.emplace_back(
+				QString::fromUtf8(parts[0]),
+				QString::fromUtf8(parts[1]));
+		}
+	}
+	return result;
 }
 
 // The text of a zero-ended search-text buffer.
@@ -473,6 +567,49 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	recent.userId = userId;
 	recent.labelName = record.labelName;
 
+	// Until the rows are in, the new files are only a save under way; a
+	// save over a record keeps copies of what its files held until then.
+	const auto mark = SavingMarkPath(folder, id);
+	auto overwrite = OverwriteMark{ recordId, RowDigest(record), {} };
+	if (!newRecord) {
+		auto replaced = QStringList{ documentPath, previewPath };
+		if (!linked.isEmpty()
+			&& (QFileInfo(linked).absoluteFilePath()
+				!= QFileInfo(documentPath).absoluteFilePath())) {
+			replaced.push_back(linked);
+		}
+		for (const auto &path : replaced) {
+			if (!QFileInfo(path).isFile()) {
+				continue;
+			}
+			const auto copy = QString("%1%2-%3.old").arg(folder, id).arg(
+				overwrite.copies.size());
+			overwrite.copies.emplace_back(path, copy);
+			if (!QFile::copy(path, copy)) {
+				LOG(("Save Error: could not keep a copy of '%1'.").arg(path));
+			}
+		}
+	}
+	const auto unmark = gsl::finally([&] {
+		for (const auto &[path, copy] : overwrite.copies) {
+			QFile::remove(copy);
+		}
+		QFile::remove(mark);
+	});
+	const auto copied = std::all_of(
+		overwrite.copies.begin(),
+		overwrite.copies.end(),
+		[](const auto &entry) { return QFileInfo(entry.second).isFile(); });
+	if (newRecord && !WriteSavingMark(mark)) {
+		ShowResult(false);
+		return false;
+	} else if (!newRecord
+		&& (!copied || !WriteSavingMark(mark, SerializeMark(overwrite)))) {
+		// The record's files may lie outside a user folder that is not
+		// there or cannot be written: saved as before, without copies.
+		LOG(("Save Info: '%1' is saved over its files without copies."
+			).arg(_name));
+	}
 	auto newId = 0;
 	const auto kept = database.runTransaction([&] {
 		if (newRecord) {
@@ -508,6 +645,75 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	ShowResult(true);
 	RefreshHomeLater();
 	return true;
+}
+
+void SaveTemplateImpl::SettleInterruptedSaves() {
+	const auto folder = UserFolder();
+	if (folder.isEmpty() || !Database::Database::instance().usable()) {
+		return;
+	}
+	static const auto kId = QRegularExpression("^[0-9a-f]{32}$");
+	const auto marks = QDir(folder).entryList(
+		{ QString("*") + kSavingSuffix },
+		QDir::Files);
+	if (marks.isEmpty()) {
+		return;
+	}
+	// Rows are matched by the file's name, however the folder was written.
+	const auto rows = Handle().selectObjects<Database::Dao::TemplateRecord>(
+		kTemplateTable);
+	if (!rows) {
+		// Unknown: the next start asks again.
+		return;
+	}
+	auto recorded = QSet<QString>();
+	for (const auto &row : *rows) {
+		recorded.insert(QFileInfo(FromUtf8(row.json)).fileName());
+	}
+	for (const auto &name : marks) {
+		const auto id = name.chopped(int(qstrlen(kSavingSuffix)));
+		if (!kId.match(id).hasMatch()) {
+			continue;
+		}
+		const auto content = base::ReadRegularFile(
+			folder + name,
+			kMaxMarkSize).bytes;
+		if (const auto overwrite = ParseMark(content)) {
+			const auto row = std::find_if(
+				rows->begin(),
+				rows->end(),
+				[&](const Database::Dao::TemplateRecord &record) {
+					return record.id == overwrite->recordId;
+				});
+			const auto saved = (row != rows->end())
+				&& (RowDigest(*row) == overwrite->digest);
+			for (const auto &[path, copy] : overwrite->copies) {
+				if (!saved && QFileInfo(copy).isFile()) {
+					LOG(("Save Info: put back '%1' of a save cut off before "
+						"its record.").arg(path));
+					// Replaces the file at once, as a save does.
+					if (std::rename(
+							QFile::encodeName(copy).constData(),
+							QFile::encodeName(path).constData()) != 0) {
+						LOG(("Save Error: could not put back '%1'."
+							).arg(path));
+						continue;
+					}
+				}
+				QFile::remove(copy);
+			}
+			QFile::remove(folder + name);
+			continue;
+		}
+		const auto document = folder + id + ".tavrio";
+		if (!recorded.contains(id + ".tavrio")) {
+			LOG(("Save Info: removed the files of a save cut off before "
+				"its record, %1.").arg(id));
+			QFile::remove(document);
+			QFile::remove(folder + id + ".png");
+		}
+		QFile::remove(folder + name);
+	}
 }
 
 bool SaveTemplateImpl::saveTemplateToCloud(

@@ -46,6 +46,14 @@ public:
 	// copy, always saved as a new record, its identity left alone.
 	bool saveTemplateToLocal(bool saveAs);
 
+	// A save marks its files "<id>.saving" until its rows are in, and a
+	// save over a record keeps copies of what the files held: a save cut
+	// off in between (a kill, a power loss) leaves the mark. Run once the
+	// database is open, this removes the files of a new template whose
+	// rows never came, puts back the copies of an overwrite whose row was
+	// not updated, and then removes the marks. Main thread only.
+	static void SettleInterruptedSaves();
+
 	// Uploads a bound workbook and the preview, keeps a recently used row
 	// and hands the document to the session's server save. True when the
 	// save went out (and, with `waitForReply`, the server took it); false

@@ -686,7 +686,7 @@ void SelectData::okClicked() {
 		return;
 	}
 	const auto &sheet = _document->sheetData(index);
-	if (!sheet.refusal.isEmpty()) {
+	if (sheet.refusal != Data::ReadRefusal::None) {
 		// A sheet refused for its size: the opener names the limit.
 		_selection->selectedSheet = index;
 		if (const auto callback = _confirmCallback) {
@@ -815,7 +815,11 @@ void SelectData::loadSheet(int index, const Data::DataSheet &sheet) {
 		index,
 		sheet.columnCount);
 	setVisibleColumnIndexsForSheet(index, visibleList);
-	const auto visible = std::set<int>(visibleList.begin(), visibleList.end());
+	const auto visible = std::set<int>(
+		visibleList.begin(),
+		visibleList.begin() + std::min(
+			int(visibleList.size()),
+			kMaxBindColumns));
 
 	const auto first = !_importedColumnsBySheet.contains(index);
 	if (first) {
@@ -886,6 +890,11 @@ void SelectData::loadSheet(int index, const Data::DataSheet &sheet) {
 	}
 
 	_checkAllBox->setEnabled(sheet.rowCount > 0 && sheet.columnCount > 0);
+	if (sheet.refusal == Data::ReadRefusal::Damaged) {
+		// The sheet shows no column: say why. One refused for its size is
+		// told when confirmed, naming the limit.
+		showNotice(Data::DataExcelDocument::RefusalText(sheet.refusal));
+	}
 	checkImportExcelAndTips(
 		sheet.rowCount,
 		int(normalizedVisibleColumnIndexsForSheet(
@@ -1047,11 +1056,17 @@ void SelectData::checkImportExcelAndTips(int rows, int columns) {
 			return;
 		}
 		setText(tr::lng_reimport_data_tips(tr::now));
-	} else {
+	} else if (columns >= kTipColumns) {
 		setText(FillNumbers(
 			tr::lng_table_data_desc1(tr::now),
 			kMaxDataRows,
 			kTipColumns - 1));
+	} else {
+		// The tip names the limit that was passed.
+		setText(FillNumbers(
+			tr::lng_table_data_rows_limit(tr::now),
+			kMaxDataRows,
+			0));
 	}
 	_importTipIcon->show();
 	_importTipLabel->show();

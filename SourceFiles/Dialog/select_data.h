@@ -72,6 +72,9 @@ public:
 
 	// Row 0 holds the column names; at most this many data rows are taken.
 	static constexpr auto kMaxDataRows = 1000;
+	// At most this many of a sheet's shown columns get a row and may be
+	// bound; the tip names the limit when a sheet has more.
+	static constexpr auto kMaxBindColumns = 100;
 
 	explicit SelectData(QWidget *parent);
 	// `chooser` is set by the template's workbook chooser (mode 3).

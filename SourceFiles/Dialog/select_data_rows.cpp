@@ -130,6 +130,9 @@ void SelectData::rebuildColumnSelectionView() {
 	if (columns.empty()) {
 		stopLoading(true);
 		return;
+	} else if (int(columns.size()) > kMaxBindColumns) {
+		// The rest cannot be bound: the tip names the limit.
+		columns.resize(kMaxBindColumns);
 	}
 	const auto count = int(columns.size());
 	container->setMinimumHeight(count * st.columnRowHeight

@@ -63,10 +63,11 @@ using Ui::px;
 
 // Whether the file holds a picture of a size worth decoding.
 [[nodiscard]] bool ReadablePicture(const QString &path) {
-	auto reader = QImageReader(path);
-	if (!reader.canRead()) {
+	const auto file = Images::FileReader(path);
+	if (!file.get() || !file.get()->canRead()) {
 		return false;
 	}
+	auto &reader = *file.get();
 	const auto size = reader.size();
 	// Sized before it is decoded: a huge picture is refused unread.
 	if (size.isValid()

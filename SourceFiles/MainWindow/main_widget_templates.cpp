@@ -14,11 +14,14 @@
 #include "RightBar/right_bar.h"
 #include "Util/template_util.h"
 #include "ui/text/text_util.h"
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/toast.h"
+
+#include <algorithm>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -218,35 +221,60 @@ QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 	if (Global::hasSettings()) {
 		Global::settings().templateFolder = info.absolutePath();
 	}
-	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	auto error = base::FileReadError::None;
+	const auto text = Storage::Storage::Impl::readEncryptedFile(path, &error);
 	if (text.isEmpty()) {
-		if (!info.exists()) {
+		using Error = base::FileReadError;
+		switch (error) {
+		case Error::Missing:
 			showLoadFailure(
 				path,
 				"no such file",
 				tr::lng_table_data_desc3(tr::now));
-		} else if (info.size() > Storage::Storage::Impl::kMaxTemplateFileSize) {
+			break;
+		case Error::NotRegular:
+			showLoadFailure(
+				path,
+				info.isDir() ? "a folder" : "no regular file",
+				tr::lng_file_not_regular(tr::now));
+			break;
+		case Error::TooLarge:
 			showLoadFailure(
 				path,
 				"too large",
-				tr::lng_homepae_login_fail(tr::now));
-		} else {
+				Storage::Storage::Impl::templateTooLargeText());
+			break;
+		case Error::None:
+		case Error::Unreadable:
 			showLoadFailure(
 				path,
-				info.isDir() ? "a folder" : "unreadable or empty",
+				"unreadable or empty",
 				tr::lng_identify_result_fail(tr::now));
+			break;
 		}
 		return nullptr;
 	}
+	auto failure = Graphics::LabelDocument::Failure::None;
 	const auto loaded = Graphics::Template::loadFromJson(
 		info.fileName().section('.', 0, 0),
-		text);
+		text,
+		&failure);
 	if (!loaded) {
 		// Said as loudly as an unreadable file: the user asked for it.
-		showLoadFailure(
-			path,
-			"not a template document",
-			tr::lng_identify_result_fail(tr::now));
+		if (failure == Graphics::LabelDocument::Failure::SizeOutOfRange) {
+			showLoadFailure(
+				path,
+				"the label size is out of range",
+				tr::lng_label_size_out_of_range(tr::now).replace(
+					QStringLiteral("%1"),
+					QString::number(
+						Graphics::LabelDocument::kMaxLengthMm)));
+		} else {
+			showLoadFailure(
+				path,
+				"not a template document",
+				tr::lng_identify_result_fail(tr::now));
+		}
 		return nullptr;
 	}
 	const auto &[labelTemplate, document] = *loaded;
@@ -298,6 +326,22 @@ QPointer<Graphics::View> MainWidget::openLoadedTemplate(
 		right->setLabel(copy);
 	}
 	if (view) {
+		// Told once, as the label opens: the entries stay in the file.
+		const auto &layers = document["layers"];
+		const auto unread = (layers.is_null() || layers.is_array())
+			? 0
+			: layers.is_object()
+			? std::max(int(layers.object_items().size()), 1)
+			: 1;
+		if (const auto kept = view->labelScene()->keptEntryCount() + unread) {
+			// Once the editor page is up: shown now, it would be under it.
+			const auto text = tr::lng_label_parts_not_shown(tr::now).replace(
+				QStringLiteral("%1"),
+				QString::number(kept));
+			QTimer::singleShot(0, this, [=] {
+				Ui::Toast::showToast(this, text, Ui::Toast::Warning);
+			});
+		}
 		view->labelScene()->setCurrentLabel(copy);
 		refreshToolBar(view);
 		view->refreshExcelPreview();

@@ -11,6 +11,7 @@
 #include "Storage/storage_file_utilities.h"
 #include "Workspace/prompts.h"
 #include "base/basic_types.h"
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "base/json.h"
 #include "core/core_settings.h"
@@ -24,7 +25,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTextStream>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
@@ -121,6 +121,20 @@ void ShowLatest(int kind) {
 	prompts->showTip(tip, parent, nullptr, nullptr, nullptr);
 }
 
+// The user asked: a check that got no usable answer says so.
+void ShowCheckFailed() {
+	const auto parent = Ui::HostMainWindow();
+	const auto prompts = Workspace::Prompts::Current();
+	if (!parent || !prompts) {
+		return;
+	}
+	auto tip = Workspace::Prompts::Tip();
+	tip.title = tr::lng_soft_update_title(tr::now);
+	tip.text = tr::lng_soft_update_net_error(tr::now);
+	tip.okText = tr::lng_sure(tr::now);
+	prompts->showTip(tip, parent, nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 QNetworkReply *Control::Impl::get(
@@ -179,6 +193,9 @@ void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
 	const auto reply = ReadVersion(body);
 	switch (reply.kind) {
 	case Kind::None:
+		if (manual) {
+			ShowCheckFailed();
+		}
 		return;
 	case Kind::NoRecord:
 		if (manual) {
@@ -187,6 +204,9 @@ void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
 		return;
 	case Kind::Unreadable:
 		LOG(("Error version: %1.").arg(reply.version));
+		if (manual) {
+			ShowCheckFailed();
+		}
 		return;
 	case Kind::Latest:
 		if (manual) {
@@ -220,12 +240,9 @@ std::optional<json11::Json> Control::Impl::ReadCache() {
 	}
 	auto text = Storage::Storage::Impl::readEncryptedFile(path);
 	if (text.isEmpty()) {
-		auto file = QFile(path);
-		if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-			auto stream = QTextStream(&file);
-			stream.setCodec("UTF-8");
-			text = stream.readAll();
-		}
+		text = QString::fromUtf8(base::ReadRegularFile(
+			path,
+			Storage::Storage::Impl::kMaxTemplateFileSize).bytes);
 	}
 	auto error = std::string();
 	auto json = json11::Json::parse(text.toStdString(), error);
@@ -336,11 +353,19 @@ void Control::checkVersion(bool manual) {
 		return;
 	}
 	QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
-		// A network failure or a refused reply shows nothing.
+		// A network failure or a refused reply is told only to a user who
+		// asked; the check at start stays quiet.
 		const auto failed = (reply->error() != QNetworkReply::NoError);
 		const auto body = failed ? QByteArray() : reply->readAll();
 		reply->deleteLater();
-		if (failed || QCoreApplication::closingDown()) {
+		if (QCoreApplication::closingDown()) {
+			return;
+		} else if (failed) {
+			LOG(("Update Error: the version check failed, %1."
+				).arg(reply->errorString()));
+			if (manual) {
+				ShowCheckFailed();
+			}
 			return;
 		}
 		Impl::parseVersion(body, manual);

@@ -1,8 +1,10 @@
 #include "Storage/storage.h"
 
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
+#include "lang/lang_keys.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -153,9 +155,9 @@ QString DecodePlainText(const QByteArray &bytes) {
 	return QString::fromUtf8(decoded.decoded);
 }
 
-QString ReadSignedText(const QString &path) {
+QString ReadSignedText(QByteArray bytes, const QString &path) {
 	auto file = FileReadDescriptor();
-	if (!ReadFile(file, path)) {
+	if (!ReadFileBytes(file, std::move(bytes), path)) {
 		return QString();
 	}
 	auto salt = QByteArray();
@@ -250,30 +252,43 @@ QByteArray Storage::templateBytes(const QString &text) {
 Storage::Impl::Impl(Core::Settings &settings) : _settings(settings) {
 }
 
-QString Storage::Impl::readEncryptedFile(const QString &path) {
-	auto file = QFile(path);
-	if (file.size() > kMaxTemplateFileSize) {
-		LOG(("Storage Error: template file %1 is too large (%2 bytes)."
+QString Storage::Impl::readEncryptedFile(
+		const QString &path,
+		base::FileReadError *error) {
+	auto read = base::ReadRegularFile(path, kMaxTemplateFileSize);
+	if (error) {
+		*error = read.error;
+	}
+	if (read.error == base::FileReadError::TooLarge) {
+		LOG(("Storage Error: template file %1 is larger than %2 bytes."
 			).arg(path
-			).arg(file.size()));
+			).arg(kMaxTemplateFileSize));
+		return QString();
+	} else if (read.error == base::FileReadError::NotRegular) {
+		LOG(("Storage Error: %1 is no regular file.").arg(path));
+		return QString();
+	} else if (read.error != base::FileReadError::None) {
 		return QString();
 	}
-	if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-		const auto bytes = file.readAll();
-		file.close();
-		// A signed file cut inside its magic is still no Base64 text.
-		const auto isSigned = !bytes.isEmpty() && !std::memcmp(
-			bytes.constData(),
-			kFileMagic,
-			std::min(std::size_t(bytes.size()), std::size_t(kFileMagicSize)));
-		if (!isSigned) {
-			const auto text = DecodePlainText(bytes);
-			if (!text.isEmpty()) {
-				return text;
-			}
+	const auto &bytes = read.bytes;
+	// A signed file cut inside its magic is still no Base64 text.
+	const auto isSigned = !bytes.isEmpty() && !std::memcmp(
+		bytes.constData(),
+		kFileMagic,
+		std::min(std::size_t(bytes.size()), std::size_t(kFileMagicSize)));
+	if (!isSigned) {
+		const auto text = DecodePlainText(bytes);
+		if (!text.isEmpty()) {
+			return text;
 		}
 	}
-	return ReadSignedText(path);
+	return ReadSignedText(std::move(read.bytes), path);
+}
+
+QString Storage::Impl::templateTooLargeText() {
+	return tr::lng_template_too_large(tr::now).replace(
+		QStringLiteral("%1"),
+		QString::number(kMaxTemplateFileSize / (1024 * 1024)));
 }
 
 void Storage::Impl::writeSettings() {

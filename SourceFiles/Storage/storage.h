@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace base {
+enum class FileReadError;
+} // namespace base
+
 namespace Core {
 class Settings;
 } // namespace Core
@@ -90,10 +94,15 @@ public:
 	explicit Impl(Core::Settings &settings);
 
 	// Plain JSON, Base64 text or a signed file with one encrypted text;
-	// empty when nothing could be read. A file larger than
-	// kMaxTemplateFileSize reads as empty: no template is that large.
-	[[nodiscard]] static QString readEncryptedFile(const QString &path);
+	// empty when nothing could be read, with what stopped the read in
+	// `error` when it was the file. Only a regular file is read, and no
+	// more than kMaxTemplateFileSize of it: no template is that large.
+	[[nodiscard]] static QString readEncryptedFile(
+		const QString &path,
+		base::FileReadError *error = nullptr);
 	static constexpr auto kMaxTemplateFileSize = qint64(64) * 1024 * 1024;
+	// What the user reads of a document past kMaxTemplateFileSize.
+	[[nodiscard]] static QString templateTooLargeText();
 
 	// Queues the whole settings file with the current values.
 	void writeSettings();

@@ -1,6 +1,7 @@
 #include "Storage/storage_file_utilities.h"
 
 #include "base/assertion.h"
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "base/platform/base_platform_file_utilities.h"
 #include "base/random.h"
@@ -597,38 +598,42 @@ bool ReadFile(FileReadDescriptor &result, const QString &path) {
 	if (path.isEmpty()) {
 		return false;
 	}
-	auto file = QFile(path);
-	if (!file.open(QIODevice::ReadOnly)) {
+	auto read = base::ReadRegularFile(path, kMaxSignedFileSize);
+	if (read.error != base::FileReadError::None) {
 		DEBUG_LOG(("App Info: failed to open '%1' for reading").arg(path));
 		return false;
 	}
+	return ReadFileBytes(result, std::move(read.bytes), path);
+}
 
-	const auto magic = file.read(kFileMagicSize);
-	if (magic.size() != kFileMagicSize) {
+bool ReadFileBytes(
+		FileReadDescriptor &result,
+		QByteArray bytes,
+		const QString &path) {
+	if (bytes.size() < kFileMagicSize) {
 		DEBUG_LOG(("App Info: failed to read magic from '%1'").arg(path));
 		return false;
 	}
+	const auto magic = bytes.left(kFileMagicSize);
 	if (std::memcmp(magic.constData(), kFileMagic, kFileMagicSize) != 0) {
 		DEBUG_LOG(("App Info: bad magic %1 in '%2'"
 			).arg(HexBytes(magic), path));
 		return false;
 	}
 
-	const auto versionBytes = file.read(4);
-	if (versionBytes.size() != 4) {
+	if (bytes.size() < kFileMagicSize + 4) {
 		DEBUG_LOG(("App Info: failed to read version from '%1'").arg(path));
 		return false;
 	}
 	const auto version = int32(ReadUint32LE(
-		reinterpret_cast<const uchar*>(versionBytes.constData())));
+		reinterpret_cast<const uchar*>(bytes.constData() + kFileMagicSize)));
 	if (version > kFileVersion) {
 		DEBUG_LOG(("App Info: version too big %1 for '%2', my version %3"
 			).arg(version).arg(path).arg(kFileVersion));
 		return false;
 	}
 
-	auto bytes = file.readAll();
-	file.close();
+	bytes.remove(0, kFileMagicSize + 4);
 	if (bytes.size() < 16) {
 		DEBUG_LOG(("App Info: bad file '%1', could not read sign part"
 			).arg(path));

@@ -136,8 +136,16 @@ private:
 	EncryptedDescriptor &data,
 	const AuthKeyPtr &key);
 
+// The most a signed file of ours is read to.
+inline constexpr auto kMaxSignedFileSize = qint64(64) * 1024 * 1024;
+
 [[nodiscard]] bool ReadFile(
 	FileReadDescriptor &result,
+	const QString &path);
+// The same for the bytes of a file already read; `path` names it in logs.
+[[nodiscard]] bool ReadFileBytes(
+	FileReadDescriptor &result,
+	QByteArray bytes,
 	const QString &path);
 
 [[nodiscard]] bool DecryptLocal(

@@ -2,8 +2,8 @@
 
 #include "ui/image/image_prepare.h"
 #include "ui/style/style_core_scale.h"
+#include "base/base_file_utilities.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
@@ -216,10 +216,7 @@ QImage ImageUtil::svgToQImage(
 		bool keepOriginal) {
 	auto bytes = QByteArray();
 	if (fromFile) {
-		auto file = QFile(source);
-		if (file.open(QIODevice::ReadOnly)) {
-			bytes = file.readAll();
-		}
+		bytes = base::ReadRegularFile(source, kMaxPictureFileSize).bytes;
 	} else {
 		bytes = source.toUtf8();
 	}

@@ -17,6 +17,9 @@ public:
 	// ratio, and gives it that ratio.
 	[[nodiscard]] static QImage rescaleImage(QImage image, QSize size);
 
+	// The largest picture file read, drawing or image.
+	static constexpr auto kMaxPictureFileSize = 32 * 1024 * 1024;
+
 	// The SVG at a path (fromFile) or in the text itself, rendered at three
 	// times the target size and scaled down; null when it can't be read or
 	// rendered. Unless keepOriginal, its own colours are replaced by black

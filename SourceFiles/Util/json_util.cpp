@@ -1,6 +1,7 @@
 #include "Util/json_util.h"
 
 #include "Storage/storage.h"
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 
 #include <QtCore/QFile>
@@ -102,13 +103,12 @@ bool JsonUtil::saveJsonToFile(
 }
 
 QJsonArray JsonUtil::loadJsonArrayFromFile(const QString &path) const {
-	auto file = QFile(path);
-	if (!file.open(QIODevice::ReadOnly)) {
+	auto error = base::FileReadError::None;
+	const auto text = Storage::Storage::Impl::readEncryptedFile(path, &error);
+	if (error != base::FileReadError::None) {
 		LOG(("Couldn't open file for reading: %1").arg(path));
 		return QJsonArray();
 	}
-	file.close();
-	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
 	const auto document = ReadDocument(text.toUtf8());
 	return document ? document->array() : QJsonArray();
 }

@@ -4,6 +4,7 @@
 #include "Storage/file_download.h"
 #include "Workspace/editor_host.h"
 #include "Dialog/prompts.h"
+#include "Dialog/save_template_impl.h"
 #include "Database/database.h"
 #include "Database/global.h"
 #include "Data/data_login.h"
@@ -595,6 +596,8 @@ MainWidget *Application::mainWidget() const {
 void Application::warnIfDatabaseUnusable() {
 	Database::Database::WhenOpen(crl::guard(this, [=] {
 		warnIfDatabaseUnusableNow();
+		// Before anything saves again in this run.
+		Dialog::SaveTemplateImpl::SettleInterruptedSaves();
 	}));
 }
 

@@ -9,6 +9,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -127,4 +129,62 @@ TEST(FileNameComponent, NamesStayOneComponentInsideTheFolder) {
 			QFileInfo(path).absolutePath(),
 			QFileInfo(folder.path() + "/x").absolutePath());
 	}
+}
+
+// A pipe would hold the read for good and a device never ends: only a
+// regular file is read, and never past the limit, whatever size it tells.
+TEST(ReadRegularFile, ReadsOnlyRegularFilesAndNoMoreThanTheLimit) {
+	using Error = base::FileReadError;
+	auto folder = QTemporaryDir();
+	ASSERT_TRUE(folder.isValid());
+	const auto at = [&](const char *name) { return folder.filePath(name); };
+	ASSERT_TRUE(WriteFile(at("ten"), "0123456789"));
+	ASSERT_TRUE(WriteFile(at("empty"), QByteArray()));
+	ASSERT_EQ(mkfifo(QFile::encodeName(at("pipe")).constData(), 0600), 0);
+	ASSERT_TRUE(QFile::link(at("ten"), at("link")));
+	ASSERT_TRUE(QFile::link("/dev/zero", at("zero")));
+	ASSERT_TRUE(QFile::link(at("gone"), at("dangling")));
+	ASSERT_TRUE(QDir(folder.path()).mkdir("folder"));
+
+	struct Case {
+		QString path;
+		qint64 limit = 0;
+		Error error = Error::None;
+		QByteArray bytes;
+	};
+	const Case cases[] = {
+		{ at("ten"), 10, Error::None, "0123456789" },
+		{ at("ten"), 9, Error::TooLarge, {} },
+		{ at("link"), 100, Error::None, "0123456789" },
+		{ at("empty"), 0, Error::None, {} },
+		{ at("gone"), 100, Error::Missing, {} },
+		{ at("dangling"), 100, Error::Missing, {} },
+		{ QString(), 100, Error::Missing, {} },
+		{ at("folder"), 100, Error::NotRegular, {} },
+		{ at("pipe"), 100, Error::NotRegular, {} },
+		{ at("zero"), 100, Error::NotRegular, {} },
+		{ "/dev/urandom", 100, Error::NotRegular, {} },
+		// A regular file that reports no size and holds more.
+		{ "/proc/self/maps", 16, Error::TooLarge, {} },
+	};
+	for (const auto &entry : cases) {
+		const auto read = base::ReadRegularFile(entry.path, entry.limit);
+		EXPECT_EQ(read.error, entry.error) << entry.path.toStdString();
+		EXPECT_EQ(read.bytes, entry.bytes) << entry.path.toStdString();
+
+		auto file = QFile();
+		const auto opened = base::OpenRegularFile(
+			file,
+			entry.path,
+			entry.limit);
+		if (entry.path.startsWith("/proc")) {
+			EXPECT_EQ(opened, Error::None);
+		} else {
+			EXPECT_EQ(opened, entry.error) << entry.path.toStdString();
+		}
+		EXPECT_EQ(file.isOpen(), opened == Error::None);
+	}
+	const auto whole = base::ReadRegularFile("/proc/self/maps", 1 << 24);
+	EXPECT_EQ(whole.error, Error::None);
+	EXPECT_GT(whole.bytes.size(), 16);
 }

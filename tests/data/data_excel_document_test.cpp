@@ -6,7 +6,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_integration.h"
 #include "support/zip_part.h"
-#include "data/workbook_files.h"
+#include "support/workbook_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -189,6 +189,10 @@ TEST_F(DataExcelDocumentTest, BrokenFilesGiveAnEmptyDocument) {
 		EXPECT_TRUE(document.sheets.empty()) << entry.name.toStdString();
 		EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(broken)))
 			<< entry.name.toStdString();
+		EXPECT_EQ(document.refusal, Data::ReadRefusal::Damaged)
+			<< entry.name.toStdString();
+		EXPECT_EQ(document.holdsCells().refusal, Data::ReadRefusal::Damaged)
+			<< entry.name.toStdString();
 	}
 	const auto missing = Data::DataExcelDocument(path("none.xlsx"), false, kEnglish);
 	EXPECT_EQ(missing.sheetCount, 0);
@@ -299,7 +303,7 @@ TEST_F(DataExcelDocumentTest, CellsLongerThanATextAreCutAsTheyAreRead) {
 		{ QString(limit, 'c'), QString() },
 	}));
 	EXPECT_EQ(sheet.cutCells, 2);
-	EXPECT_TRUE(sheet.refusal.isEmpty());
+	EXPECT_EQ(sheet.refusal, Data::ReadRefusal::None);
 }
 
 TEST_F(DataExcelDocumentTest, CellKindsOfOtherWriters) {
@@ -701,6 +705,10 @@ TEST_F(DataExcelDocumentTest, HostileSheetsGiveAnEmptySheet) {
 		EXPECT_EQ(sheet.rowCount, 0) << entry.what;
 		EXPECT_TRUE(sheet.rows.empty()) << entry.what;
 		EXPECT_TRUE(LoggedPart(entry.logged)) << entry.what;
+		// Each is told, the far corners as the limit they pass.
+		EXPECT_EQ(sheet.refusal, QByteArray(entry.logged).startsWith("spans")
+			? Data::ReadRefusal::TooLarge
+			: Data::ReadRefusal::Damaged) << entry.what;
 	}
 
 	// The largest reference there is still reads.
@@ -724,6 +732,7 @@ TEST_F(DataExcelDocumentTest, DamagedPartsAreRefused) {
 	auto cut = Data::DataExcelDocument(cutSheet, false, kEnglish);
 	ASSERT_EQ(cut.sheetCount, 1);
 	EXPECT_TRUE(cut.sheetData(0).rows.empty());
+	EXPECT_EQ(cut.sheetData(0).refusal, Data::ReadRefusal::Damaged);
 	EXPECT_TRUE(LoggedPart("part 'xl/worksheets/sheet1.xml'"));
 
 	// The workbook part cut short: nothing opens.
@@ -761,7 +770,11 @@ TEST_F(DataExcelDocumentTest, PartsUnpackingPastTheLimitAreRefused) {
 			false,
 			kEnglish);
 		ASSERT_EQ(document.sheetCount, 1);
+		EXPECT_EQ(document.holdsCells().refusal, Data::ReadRefusal::TooLarge)
+			<< part;
 		EXPECT_TRUE(document.sheetData(0).rows.empty()) << part;
+		EXPECT_EQ(document.sheetData(0).refusal, Data::ReadRefusal::TooLarge)
+			<< part;
 		EXPECT_TRUE(LoggedPart(QString("part '%1' unpacks to %2 bytes"
 		).arg(part).arg(tooLarge))) << part;
 
@@ -772,7 +785,9 @@ TEST_F(DataExcelDocumentTest, PartsUnpackingPastTheLimitAreRefused) {
 
 	const auto bigBook = claiming("xl/workbook.xml", ExcelBook::kMaxPartSize + 1);
 	Tests::Log().clear();
-	EXPECT_EQ(Data::DataExcelDocument(bigBook, false, kEnglish).sheetCount, 0);
+	const auto big = Data::DataExcelDocument(bigBook, false, kEnglish);
+	EXPECT_EQ(big.sheetCount, 0);
+	EXPECT_EQ(big.refusal, Data::ReadRefusal::TooLarge);
 	EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(bigBook)));
 
 	// Past the limit of the full XML reader, a sheet it alone can read is
@@ -801,7 +816,7 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheOldPartLimitAreReadWhole) {
 
 	auto document = Data::DataExcelDocument(file, false, kEnglish);
 	const auto &sheet = document.sheetData(0);
-	EXPECT_TRUE(sheet.refusal.isEmpty());
+	EXPECT_EQ(sheet.refusal, Data::ReadRefusal::None);
 	ASSERT_EQ(sheet.rowCount, kRows);
 	ASSERT_EQ(sheet.columnCount, 18);
 	EXPECT_EQ(sheet.rows.front().front(), "b");
@@ -828,8 +843,7 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheCeilingAreRefusedWithTheLimit) {
 		EXPECT_TRUE(sheet.loaded);
 		EXPECT_TRUE(sheet.rows.empty());
 		EXPECT_EQ(sheet.rowCount, 0);
-		EXPECT_TRUE(sheet.refusal.contains("16,777,216 cells"))
-			<< sheet.refusal.toStdString();
+		EXPECT_EQ(sheet.refusal, Data::ReadRefusal::TooLarge);
 	}
 
 	// The ceiling on text, lowered for the test: shared strings, then the

@@ -45,6 +45,66 @@
 
 #include <gsl/gsl>
 
+#include <atomic>
+#include <csignal>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+
+// A kill at an exact point of a save: the child process that saves dies
+// right after a file is put in place at a path with the armed suffix, or
+// right before one with the other armed suffix is removed.
+namespace {
+
+std::atomic<const char*> KillAfterRenameTo = nullptr;
+std::atomic<const char*> KillBeforeRemoving = nullptr;
+
+void KillAt(const std::atomic<const char*> &armed, const char *path) {
+	const auto suffix = armed.load();
+	if (suffix && QByteArray(path).endsWith(suffix)) {
+		raise(SIGKILL);
+	}
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int rename(const char *from, const char *to) {
+	using Rename = int(*)(const char*, const char*);
+	static const auto real = reinterpret_cast<Rename>(
+		dlsym(RTLD_NEXT, "rename"));
+	const auto result = real(from, to);
+	if (!result) {
+		KillAt(KillAfterRenameTo, to);
+	}
+	return result;
+}
+
+// A new file is put in place by a link of its unnamed temporary file.
+extern "C" __attribute__((visibility("default"))) int linkat(
+		int fromFolder,
+		const char *from,
+		int toFolder,
+		const char *to,
+		int flags) {
+	using Link = int(*)(int, const char*, int, const char*, int);
+	static const auto real = reinterpret_cast<Link>(
+		dlsym(RTLD_NEXT, "linkat"));
+	const auto result = real(fromFolder, from, toFolder, to, flags);
+	if (!result) {
+		KillAt(KillAfterRenameTo, to);
+	}
+	return result;
+}
+
+extern "C" __attribute__((visibility("default"))) int unlink(const char *path) {
+	using Unlink = int(*)(const char*);
+	static const auto real = reinterpret_cast<Unlink>(
+		dlsym(RTLD_NEXT, "unlink"));
+	KillAt(KillBeforeRemoving, path);
+	return real(path);
+}
 
 namespace save_template_impl_test {
 namespace {
@@ -53,6 +113,7 @@ using namespace Tests;
 using Database::Dao::RecentlyUsed;
 using Database::Dao::TemplateRecord;
 using Database::Sql::Col;
+using Database::Sql::FromUtf8;
 using Dialog::SaveTemplateImpl;
 using json11::Json;
 
@@ -486,6 +547,92 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 	EXPECT_EQ(original->templateId, 31);
 	EXPECT_EQ(original->storageKind, 2);
 	EXPECT_EQ(records().size(), 3u);
+}
+
+// A save killed between its files and its rows leaves files no list
+// shows; the next start takes them away again. Killed after its rows, it
+// keeps them. Earlier templates stay whole either way.
+TEST_F(SaveTemplateSuite, AKilledSaveIsSettledByTheNextStart) {
+	ASSERT_NE(open(Document()), nullptr);
+	ASSERT_TRUE(saveLocal("Kept"));
+	const auto path = labelTemplate()->_impl->localDocumentPath;
+	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	const auto files = [&] {
+		return QDir(userFolder()).entryList(QDir::Files, QDir::Name);
+	};
+	const auto kept = files();
+	ASSERT_EQ(kept.size(), 2);
+
+	struct Case {
+		const char *renamed = nullptr;
+		const char *removing = nullptr;
+		int rows = 0;
+	};
+	const Case cases[] = {
+		// The preview, the last file, is in place; the rows are not.
+		{ ".png", nullptr, 1 },
+		// The rows are in; the mark is about to go.
+		{ nullptr, ".saving", 2 },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.rows);
+		const auto child = fork();
+		ASSERT_GE(child, 0);
+		if (!child) {
+			KillAfterRenameTo = entry.renamed;
+			KillBeforeRemoving = entry.removing;
+			(void)saveLocal("Cut", true);
+			_exit(0);
+		}
+		auto status = 0;
+		ASSERT_EQ(waitpid(child, &status, 0), child);
+		ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+		SaveTemplateImpl::SettleInterruptedSaves();
+		const auto rows = records();
+		ASSERT_EQ(int(rows.size()), entry.rows);
+		EXPECT_EQ(FromUtf8(rows.front().json), path);
+		EXPECT_EQ(Storage::Storage::Impl::readEncryptedFile(path), text);
+		// Every file left is one a row names, and each row's files are there.
+		auto named = QStringList();
+		for (const auto &row : rows) {
+			named.push_back(QFileInfo(FromUtf8(row.json)).fileName());
+			named.push_back(QFileInfo(FromUtf8(row.image)).fileName());
+		}
+		named.sort();
+		EXPECT_EQ(files(), named);
+		if (entry.rows == 1) {
+			EXPECT_EQ(files(), kept);
+		}
+	}
+
+	// Saved over its record and killed once its files are replaced: the
+	// old files come back, as the row was not updated.
+	const auto preview = FromUtf8(records().front().image);
+	const auto picture = Tests::ReadFile(preview);
+	const auto before = files();
+	const auto opened = Tests::ReadFile(labelTemplate()->linkedFilePath);
+	const auto child = fork();
+	ASSERT_GE(child, 0);
+	if (!child) {
+		auto label = labelTemplate()->_impl->_label;
+		label.width = 55.f;
+		labelTemplate()->_impl->bindLabel(label, true);
+		KillAfterRenameTo = ".png";
+		(void)saveLocal("Renamed");
+		_exit(0);
+	}
+	auto status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+	EXPECT_NE(Storage::Storage::Impl::readEncryptedFile(path), text);
+
+	SaveTemplateImpl::SettleInterruptedSaves();
+	EXPECT_EQ(records().front().templateName, "Kept");
+	EXPECT_EQ(Storage::Storage::Impl::readEncryptedFile(path), text);
+	EXPECT_EQ(Tests::ReadFile(preview), picture);
+	EXPECT_EQ(Tests::ReadFile(labelTemplate()->linkedFilePath), opened);
+	EXPECT_EQ(files(), before);
 }
 
 TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {

@@ -32,6 +32,7 @@
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/test_artifacts.h"
+#include "support/workbook_files.h"
 #include "support/toast_recorder.h"
 #include "support/scene_inner.h"
 #include "ui/widgets/buttons.h"
@@ -362,14 +363,17 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 	struct Case {
 		int rows; // the name row included
 		int columns;
-		bool tip;
+		QString tip;
 		int lastRow;
 	};
+	const auto rowsTip = QString("Table exceeds limits (Max:1000 rows)");
+	const auto columnsTip = QString("Table exceeds limits (Max:100 columns)");
 	const auto cases = std::vector<Case>{
-		{ 1500, 2, true, 1000 },
-		{ 1000, 2, false, 999 },
-		{ 4, 101, true, 3 },
-		{ 4, 100, false, 3 },
+		{ 1500, 2, rowsTip, 1000 },
+		{ 1000, 2, QString(), 999 },
+		{ 4, 101, columnsTip, 3 },
+		{ 4, 100, QString(), 3 },
+		{ 1500, 101, columnsTip, 1000 },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.rows * 1000 + c.columns);
@@ -378,11 +382,9 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 			QString("limits%1_%2.xlsx").arg(c.rows).arg(c.columns),
 			{ Sheet(Names(c.columns), c.rows - 1) });
 		const auto dialog = showNew(document);
-		EXPECT_EQ(dialog->importTipLabel()->isVisible(), c.tip);
-		if (c.tip) {
-			EXPECT_EQ(
-				dialog->importTipLabel()->text(),
-				"Table exceeds limits (Max:100 columns)");
+		EXPECT_EQ(dialog->importTipLabel()->isVisible(), !c.tip.isEmpty());
+		if (!c.tip.isEmpty()) {
+			EXPECT_EQ(dialog->importTipLabel()->text(), c.tip);
 		}
 		pressConfirm(dialog);
 		ASSERT_EQ(_confirmed.calls, 1);
@@ -445,11 +447,24 @@ TEST_F(SelectDataTest, ShortWindowKeepsTheTitleAndButtonsInside) {
 
 TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
 	auto toasts = Tests::ToastRecorder();
-	// A wide sheet loads, a row per column, with the limit tip.
-	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(300), 2) }));
-	EXPECT_EQ(int(dialog->columnChecked().size()), 300);
-	EXPECT_EQ(Rows(dialog).size(), 300u);
-	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
+	// A wide sheet loads with the limit tip; only the columns that may be
+	// bound get a row, however many the sheet has.
+	auto dialog = (SelectData*)nullptr;
+	for (const auto columns : { 16384, 300 }) {
+		SCOPED_TRACE(columns);
+		dialog = showNew(book(
+			QString("wide%1.xlsx").arg(columns),
+			{ Sheet(Names(columns), 2) }));
+		EXPECT_EQ(int(dialog->columnChecked().size()), columns);
+		const auto rows = Rows(dialog);
+		ASSERT_EQ(rows.size(), 100u);
+		EXPECT_EQ(rows.back()->property("columnIndex").toInt(), 99);
+		EXPECT_EQ(Placeholders(dialog), 0);
+		EXPECT_TRUE(dialog->importTipLabel()->isVisible());
+		EXPECT_EQ(
+			dialog->importTipLabel()->text(),
+			"Table exceeds limits (Max:100 columns)");
+	}
 	QTest::mouseClick(dialog->checkAllBox(), Qt::LeftButton);
 	// Unchecked, then recomputed: one column of the 300 stays checked.
 	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::PartiallyChecked);
@@ -457,6 +472,39 @@ TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
 	EXPECT_EQ(toasts.shown.back().text, "Table exceeds limits (Max:100 columns)");
 	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Warning);
 	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
+}
+
+// A damaged sheet whose first cell still reads opens with no column: the
+// dialog says why.
+TEST_F(SelectDataTest, ASheetThatCannotBeReadIsToldAsItShows) {
+	struct Case {
+		const char *name;
+		QByteArray sheetData;
+		QString text;
+	};
+	const auto cell = QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>Name</t>"
+		"</is></c>");
+	const Case cases[] = {
+		{ "broken.xlsx", "<row r=\"1\">" + cell + "<c r=\"B1\" t=\"inlineStr\">"
+			"<is><t>", "The workbook is damaged and cannot be read." },
+		{ "strings.xlsx", "<row r=\"1\">" + cell + "<c r=\"B1\" t=\"s\">"
+			"<v>7</v></c></row>", "The workbook is damaged and cannot be read." },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		const auto path = _dir.filePath(entry.name);
+		ASSERT_TRUE(Tests::WriteZip(path, Tests::WorkbookParts(entry.sheetData)));
+		const auto document = std::make_shared<Data::DataExcelDocument>(
+			path,
+			false,
+			Core::Settings::Language::English);
+		ASSERT_EQ(document->sheetCount, 1);
+		ASSERT_TRUE(document->holdsCells().found);
+		const auto dialog = showNew(document);
+		EXPECT_TRUE(Rows(dialog).empty());
+		expectNotice(entry.text);
+		EXPECT_EQ(topDialog<SelectData>(), dialog);
+	}
 }
 
 TEST_F(SelectDataTest, ConfirmWithoutDataOrColumnsExplainsAndStaysOpen) {
@@ -1222,7 +1270,7 @@ TEST_F(SelectDataTest, ShowsItsFrameOnAThreeSheetWorkbook) {
 	dialog->sheetBox()->setCurrentIndex(1);
 	settle(dialog);
 	texts = common();
-	texts.push_back(text("Table exceeds limits (Max:100 columns)"));
+	texts.push_back(text("Table exceeds limits (Max:1000 rows)"));
 	Tests::CheckWidgetShot(*dialog, "select_data_limit", st.dialogSize, texts);
 }
 

@@ -313,6 +313,7 @@ TEST_F(UpdateDialogTest, VersionTable) {
 		Nothing,
 		Latest,
 		Dialog,
+		Failed,
 	};
 	struct Case {
 		QString version;
@@ -326,7 +327,7 @@ TEST_F(UpdateDialogTest, VersionTable) {
 		{ "1.8.1001", Outcome::Dialog, Outcome::Dialog },
 		{ "1.9.0.7", Outcome::Latest, Outcome::Nothing },
 		{ "0.9.999", Outcome::Latest, Outcome::Nothing },
-		{ "2.0", Outcome::Nothing, Outcome::Nothing },
+		{ "2.0", Outcome::Failed, Outcome::Nothing },
 		// Past the 32-bit range of the version value.
 		{ "2148.0.0", Outcome::Dialog, Outcome::Dialog },
 		{ "99999.0.0", Outcome::Dialog, Outcome::Dialog },
@@ -355,6 +356,12 @@ TEST_F(UpdateDialogTest, VersionTable) {
 				EXPECT_EQ(box->option().okText, "Confirm");
 				EXPECT_EQ(layers(), 1) << context;
 			} break;
+			case Outcome::Failed: {
+				const auto box = tipBox();
+				ASSERT_NE(box, nullptr) << context;
+				EXPECT_EQ(box->option().text, "Network error - Please retry");
+				EXPECT_EQ(layers(), 1) << context;
+			} break;
 			case Outcome::Dialog: {
 				const auto dialog = update();
 				ASSERT_NE(dialog, nullptr) << context;
@@ -380,7 +387,9 @@ TEST_F(UpdateDialogTest, VersionTable) {
 	EXPECT_TRUE(Tests::Log().mainContains("Error version: 2.0."));
 }
 
-TEST_F(UpdateDialogTest, BadRepliesShowNothingButNoDataIsLatest) {
+// The user who asked reads that the check failed; the check at start
+// stays quiet.
+TEST_F(UpdateDialogTest, BadRepliesAreToldOnlyWhenAsked) {
 	struct Case {
 		QString name;
 		FakeResponse reply;
@@ -408,13 +417,16 @@ TEST_F(UpdateDialogTest, BadRepliesShowNothingButNoDataIsLatest) {
 			_versionReply = entry.reply;
 			check(manual);
 			const auto context = entry.name.toStdString();
-			if (manual && entry.latestOnDemand) {
+			if (manual) {
 				const auto box = tipBox();
 				ASSERT_NE(box, nullptr) << context;
 				EXPECT_EQ(box->option().kind, 0) << context;
 				EXPECT_EQ(
 					box->option().text,
-					"Version v1.9.0 is already latest");
+					entry.latestOnDemand
+						? "Version v1.9.0 is already latest"
+						: "Network error - Please retry") << context;
+				EXPECT_EQ(layers(), 1) << context;
 			} else {
 				EXPECT_EQ(layers(), 0) << context << (manual ? " manual" : "");
 			}
@@ -761,15 +773,21 @@ TEST_F(UpdateDialogTest, DroppedHalfwayAndSilentServerFail) {
 	EXPECT_EQ(waits.count(Net::RestClient::kDownloadTimeout), 1);
 }
 
-// A silent server ends the check on its time-out, and nothing is shown.
+// A silent server ends the check on its time-out; the user who asked is
+// told it failed, the check at start shows nothing.
 TEST_F(UpdateDialogTest, SilentVersionServerTimesOut) {
 	auto waits = Tests::ScopedWaits(100);
 	_versionReply = FakeResponse::Silence();
+	check(false);
+	EXPECT_EQ(layers(), 0);
 	check(true);
 	// The window's own start-up requests share the time-out, and under
 	// load they outlast the shortened wait too: at least the check's ran.
-	EXPECT_GE(waits.count(Net::RestClient::kGetTimeout), 1);
-	EXPECT_EQ(layers(), 0);
+	EXPECT_GE(waits.count(Net::RestClient::kGetTimeout), 2);
+	const auto box = tipBox();
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->option().text, "Network error - Please retry");
+	EXPECT_EQ(layers(), 1);
 }
 
 TEST_F(UpdateDialogTest, NoLengthCompletesWithoutAShare) {

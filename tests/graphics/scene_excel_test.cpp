@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Data/data_import.h"
+#include "Data/excel_book.h"
 #include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
@@ -21,6 +22,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
+#include "support/workbook_files.h"
 #include "support/scene_inner.h"
 #include "window/window_controller.h"
 
@@ -180,6 +182,42 @@ TEST_F(SceneExcelTest, SheetsTooLargeToReadGetANotice) {
 	EXPECT_EQ(scene.excelDocument(), nullptr);
 	press(box, "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
+}
+
+// A workbook that opens but whose sheets give no cell says why: damaged,
+// past a limit, or empty.
+TEST_F(SceneExcelTest, WorkbooksWithoutACellSayWhy) {
+	using Refusal = Graphics::WorkbookRefusal;
+	const auto tooLarge = QString("This workbook is too large to read: a "
+		"sheet may span at most 16,777,216 cells (rows times columns) and "
+		"hold at most 1024 MB of text.");
+	struct Case {
+		const char *name;
+		bool written = false;
+		Refusal refusal = Refusal::None;
+		QString text;
+	};
+	const auto at = [&](const char *name) { return _dir.filePath(name); };
+	const Case cases[] = {
+		{ "damaged.xlsx", Tests::WriteZip(at("damaged.xlsx"), Tests::WorkbookParts(
+			"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")),
+			Refusal::Damaged, "The workbook is damaged and cannot be read." },
+		{ "claiming.xlsx", Tests::WriteZipClaimingSize(
+			at("claiming.xlsx"),
+			Tests::WorkbookParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
+			"xl/worksheets/sheet1.xml",
+			Data::ExcelBook::kMaxSheetPartSize + 1),
+			Refusal::ContentTooLarge, tooLarge },
+		{ "empty.xlsx", Tests::WriteZip(at("empty.xlsx"), Tests::WorkbookParts("")),
+			Refusal::Empty, "Data is empty" },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		ASSERT_TRUE(entry.written);
+		const auto refusal = Graphics::CheckWorkbook(at(entry.name));
+		EXPECT_EQ(refusal, entry.refusal);
+		EXPECT_EQ(Graphics::WorkbookRefusalText(refusal), entry.text);
+	}
 }
 
 TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {

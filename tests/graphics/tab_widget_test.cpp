@@ -78,6 +78,8 @@
 
 #include <gsl/gsl>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -264,6 +266,17 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 		ASSERT_TRUE(file.resize(qint64(100) * 1024 * 1024));
 		paths.push_back(big);
 	}
+	// No regular file: a pipe would hold the open for good and a device
+	// never ends.
+	const auto pipe = _dir.filePath("pipe.tavrio");
+	ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+	paths.push_back(pipe);
+	for (const auto device : { "/dev/zero", "/dev/urandom" }) {
+		const auto link = _dir.filePath(
+			QString("%1.tavrio").arg(QFileInfo(device).fileName()));
+		ASSERT_TRUE(QFile::link(device, link));
+		paths.push_back(link);
+	}
 	// Each file goes in as the program's entries take it: a load, the open
 	// dialog's chooser and a drop on the window; a tab already open stays.
 	const auto kept = _main->loadTemplateFromFile(
@@ -360,12 +373,25 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 			// The log says which file and why.
 			EXPECT_TRUE(Tests::Log().mainContains(
 				"could not open the template " + path + ": "));
-			// The toast says what it can: a file gone, one that is no
-			// template; for one too large no better text exists.
-			const auto toast = path.endsWith("gone.tavrio")
+			// The toast names the cause: a file gone, no regular file, one
+			// too large, a size out of range, one that is no template.
+			const auto name = QFileInfo(path).fileName();
+			const auto outOfRange = QStringList{
+				"huge.tavrio",
+				"nanText.tavrio",
+			};
+			const auto toast = (name == "gone.tavrio")
 				? "Local file deleted/moved - Load failed"
-				: path.endsWith("big.tavrio")
-				? "Operation Failed"
+				: (name == "big.tavrio")
+				? "The file is larger than 64 MB, the most a label document "
+					"can be."
+				: QStringList{ "x.tavrio", "pipe.tavrio", "zero.tavrio",
+					"urandom.tavrio" }.contains(name)
+				? "Not a file that can be opened: a folder, a device or a "
+					"pipe is never read."
+				: outOfRange.contains(name)
+				? "The label size is out of range: a side can be at most "
+					"10000 mm."
 				: "File parsing failed";
 			ASSERT_NE(Ui::Toast::Current(), nullptr);
 			EXPECT_EQ(Ui::Toast::Current()->text(), toast);
@@ -403,6 +429,54 @@ TEST_F(TabWidgetTest, OpeningAFileAsksForItsFontsOnce) {
 	ASSERT_NE(view.data(), nullptr);
 	EXPECT_EQ(view->labelScene()->itemList(false).size(), 1);
 	EXPECT_EQ(_server.hits(font), 1);
+}
+
+// Entries this version cannot show leave the rest of the label open, and
+// the user is told once how many there were.
+TEST_F(TabWidgetTest, EntriesThatCannotBeShownAreCountedOnce) {
+	const auto text = QString("{\"data\": \"Hi\", \"editable\": true, "
+		"\"height\": 34, \"isEdited\": true, \"locked\": false, "
+		"\"rotationAngle\": 0, \"scale\": 1, \"stringList\": [\"Hi\"], "
+		"\"textAttribution\": {\"alignment\": 1, \"direct\": 0, "
+		"\"fontSize\": 34}, \"type\": %1, "
+		"\"width\": 30, \"x\": 100, \"y\": 50, \"zIndex\": 2002}");
+	struct Case {
+		QString name;
+		QString layers;
+		int items = 0;
+		int told = 0;
+	};
+	const auto cases = std::vector<Case>{
+		{ "clean", "[" + text.arg(4) + "]", 1, 0 },
+		{ "mixed", "[" + text.arg(4) + ", 7, " + text.arg("\"4\"") + ", "
+			+ text.arg(999) + "]", 1, 3 },
+		{ "object", "{\"a\": " + text.arg(4) + ", \"b\": "
+			+ text.arg(4) + "}", 0, 2 },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name.toStdString());
+		delete Ui::Toast::Current();
+		const auto view = _main->loadTemplateFromFile(
+			write(entry.name + ".tavrio", Document(entry.layers)),
+			-1,
+			QString());
+		ASSERT_NE(view.data(), nullptr);
+		EXPECT_EQ(view->labelScene()->itemList(false).size(), entry.items);
+		// Told once the editor page is up.
+		QCoreApplication::processEvents();
+		const auto toast = Ui::Toast::Current();
+		if (entry.told) {
+			ASSERT_NE(toast, nullptr);
+			EXPECT_EQ(toast->text(), QString("Elements this version cannot "
+				"show: %1. They are kept in the file.").arg(entry.told));
+			EXPECT_EQ(toast->iconType(), Ui::Toast::Warning);
+		} else {
+			EXPECT_EQ(toast, nullptr);
+		}
+		while (_tabs->count() > 0) {
+			_tabs->removeTab(0);
+		}
+	}
 }
 
 TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {

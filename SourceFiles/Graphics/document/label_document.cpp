@@ -50,8 +50,8 @@ using KindMap = QMap<Core::GraphicsType, int>;
 constexpr auto kDocumentVersion = 1000;
 constexpr auto kBarCodeType = int(Core::GraphicsType::BarCode);
 
-// No stock is larger than this; a bigger size is a broken document.
-constexpr auto kMaxLengthMm = 10000.;
+// No stock is larger; a bigger size is a broken document.
+constexpr auto kMaxLengthMm = LabelDocument::kMaxLengthMm;
 
 // No sheet has more columns: a hostile column index must not grow the
 // per-column kinds that far.
@@ -386,7 +386,12 @@ void ReadLayers(const Json &document, LabelDocument &result) {
 
 } // namespace
 
-std::optional<LabelDocument> LabelDocument::Parse(const QString &text) {
+std::optional<LabelDocument> LabelDocument::Parse(
+		const QString &text,
+		Failure *failure) {
+	if (failure) {
+		*failure = Failure::NotDocument;
+	}
 	if (text.isEmpty()) {
 		return std::nullopt;
 	}
@@ -395,16 +400,27 @@ std::optional<LabelDocument> LabelDocument::Parse(const QString &text) {
 	if (!error.empty()) {
 		return std::nullopt;
 	}
-	return Read(document);
+	return Read(document, failure);
 }
 
-std::optional<LabelDocument> LabelDocument::Read(const Json &root) {
+std::optional<LabelDocument> LabelDocument::Read(
+		const Json &root,
+		Failure *failure) {
+	if (failure) {
+		*failure = Failure::NotDocument;
+	}
 	if (!root.is_object() || !root.object_items().count("size")) {
 		return std::nullopt;
 	}
 	auto result = LabelDocument();
 	if (!ReadHeader(root, result)) {
+		if (failure) {
+			*failure = Failure::SizeOutOfRange;
+		}
 		return std::nullopt;
+	}
+	if (failure) {
+		*failure = Failure::None;
 	}
 	ReadLayers(root, result);
 	result.stored = root;

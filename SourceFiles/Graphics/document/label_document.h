@@ -40,13 +40,24 @@ enum class Direction {
 // and every reader and writer of the stored form goes through it.
 class LabelDocument final {
 public:
-	// What the stored form is read into. A broken document gives nothing:
-	// an empty or malformed text, a root that is no object or has no
-	// "size", a size beyond any real stock.
+	// No stock is larger than this on a side, in millimetres.
+	static constexpr auto kMaxLengthMm = 10000.;
+
+	enum class Failure {
+		None,
+		NotDocument,
+		SizeOutOfRange,
+	};
+	// What the stored form is read into. A broken document gives nothing,
+	// and `failure` tells what was broken: an empty or malformed text, a
+	// root that is no object or has no "size" (not a document), or a size
+	// beyond any real stock.
 	[[nodiscard]] static std::optional<LabelDocument> Parse(
-		const QString &text);
+		const QString &text,
+		Failure *failure = nullptr);
 	[[nodiscard]] static std::optional<LabelDocument> Read(
-		const json11::Json &root);
+		const json11::Json &root,
+		Failure *failure = nullptr);
 	// The same without the header checks: the elements and the binding of
 	// whatever `document` holds ("layers" of an object, or an array of
 	// element objects), the header when there is one.

@@ -678,14 +678,12 @@ ElementObject RfidDoc::toJson() const {
 // Picture and sticker.
 
 QByteArray ImageDoc::ReadPictureBytes(const QString &path) {
-	auto file = QFile(path);
-	if (!file.open(QIODevice::ReadOnly)) {
-		DEBUG_LOG(("Failed to open file: %1").arg(path));
-		return QByteArray();
-	} else if (file.size() > kMaxPictureBytes) {
+	const auto read = base::ReadRegularFile(path, kMaxPictureBytes);
+	if (read.error != base::FileReadError::None) {
+		DEBUG_LOG(("Failed to read file: %1").arg(path));
 		return QByteArray();
 	}
-	const auto bytes = file.readAll();
+	const auto &bytes = read.bytes;
 	return DecodesAsPicture(bytes, IsSvgPath(path)) ? bytes : QByteArray();
 }
 

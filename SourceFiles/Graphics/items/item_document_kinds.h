@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_document.h"
 #include "Util/code_util.h"
+#include "Util/image_util.h"
 #include "base/basic_types.h"
 
 #include <QtCore/QByteArray>
@@ -150,7 +151,8 @@ struct RfidDoc {
 struct ImageDoc {
 	static constexpr auto kDefaultPicture = ":/Graphics/image_default.png";
 	// Larger pictures are neither embedded nor restored.
-	static constexpr auto kMaxPictureBytes = 32 * 1024 * 1024;
+	static constexpr auto kMaxPictureBytes
+		= Util::ImageUtil::kMaxPictureFileSize;
 	static constexpr auto kDefaultContrast = 150;
 
 	ElementFrame frame;

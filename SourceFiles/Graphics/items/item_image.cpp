@@ -9,6 +9,7 @@
 #include "Storage/storage.h"
 #include "Util/dither_helper.h"
 #include "Util/image_util.h"
+#include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
 #include "styles/style_Graphics.h"
@@ -91,13 +92,14 @@ constexpr auto kCornerHandles = DirectTopLeft
 		QSize size,
 		bool fill,
 		int thickness) {
-	auto file = QFile(path);
-	if (size.width() < 1
-		|| size.height() < 1
-		|| !file.open(QIODevice::ReadOnly)) {
+	if (size.width() < 1 || size.height() < 1) {
 		return nullptr;
 	}
-	return StickerRenderer(file.readAll(), size, fill, thickness);
+	return StickerRenderer(
+		base::ReadRegularFile(path, ImageDoc::kMaxPictureBytes).bytes,
+		size,
+		fill,
+		thickness);
 }
 
 void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
@@ -323,10 +325,9 @@ std::optional<ShownPicture> Image::ReadShown(const ElementObject &object) {
 				).arg(doc->stickerId));
 			return std::nullopt;
 		} else if (source->isSvg()) {
-			auto file = QFile(result.path);
-			if (file.open(QIODevice::ReadOnly)) {
-				result.drawing = file.readAll();
-			}
+			result.drawing = base::ReadRegularFile(
+				result.path,
+				ImageDoc::kMaxPictureBytes).bytes;
 			if (!StickerRenderer(result.drawing, QSize(1, 1), true, 1)) {
 				LOG(("Element Error: sticker %1 is no drawing."
 					).arg(doc->stickerId));

@@ -1,8 +1,10 @@
 #include "ui/image/image_prepare.h"
 
 #include "ui/style/style_core_scale.h"
+#include "base/base_file_utilities.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtGui/QColor>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -11,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Images {
@@ -271,12 +274,34 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 	}
 }
 
+FileReader::FileReader(const QString &path)
+: _file(std::make_unique<QFile>()) {
+	if (base::OpenRegularFile(*_file, path) == base::FileReadError::None) {
+		// The opened file keeps its name, so its suffix hints the format.
+		_reader = std::make_unique<QImageReader>(_file.get());
+	}
+}
+
+FileReader::~FileReader() = default;
+
+QImageReader *FileReader::get() const {
+	return _reader.get();
+}
+
 ReadResult Read(ReadArgs &&args) {
 	auto result = ReadResult();
 	auto buffer = QBuffer(&args.bytes);
-	auto reader = args.bytes.isEmpty()
-		? std::make_unique<QImageReader>(args.filePath)
-		: std::make_unique<QImageReader>(&buffer);
+	auto bufferReader = std::optional<QImageReader>();
+	auto fileReader = std::optional<FileReader>();
+	if (args.bytes.isEmpty()) {
+		fileReader.emplace(args.filePath);
+	} else {
+		bufferReader.emplace(&buffer);
+	}
+	const auto reader = fileReader ? fileReader->get() : &*bufferReader;
+	if (!reader) {
+		return result;
+	}
 	reader->setAutoTransform(true);
 	if (!reader->canRead()) {
 		return result;

@@ -5,6 +5,11 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <memory>
+
+class QFile;
+class QImageReader;
+
 namespace Images {
 
 struct PrepareArgs {
@@ -49,5 +54,25 @@ constexpr auto kReadMaxPixels = qint64(108576769);
 // Decodes `bytes`, or the file at `filePath` when no bytes are given. Any
 // failure gives a null image. Safe to call from any thread.
 [[nodiscard]] ReadResult Read(ReadArgs &&args);
+
+// A reader of the picture file at `path`, kept open while it lives; none
+// when the path names no regular file that can be read (a pipe would
+// hold the reader for good). Its suffix hints the format, as for a
+// reader given the name. Safe to use on any one thread.
+class FileReader final {
+public:
+	explicit FileReader(const QString &path);
+	FileReader(const FileReader &) = delete;
+	FileReader &operator=(const FileReader &) = delete;
+	~FileReader();
+
+	// Null when the file could not be opened.
+	[[nodiscard]] QImageReader *get() const;
+
+private:
+	std::unique_ptr<QFile> _file;
+	std::unique_ptr<QImageReader> _reader;
+
+};
 
 } // namespace Images

@@ -2,6 +2,7 @@
 
 #include "ui/text/text_font.h"
 #include "ui/widgets/text_edit.h"
+#include "lang/lang_keys.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
@@ -954,16 +955,19 @@ QString TextUtil::cutToLength(const QString &text, int length) {
 }
 
 QString TextUtil::lengthCutNotice() {
-	return QString("The text was cut to its first %1 characters: a text "
-		"can hold at most %1."
-	).arg(QLocale(QLocale::English).toString(kMaxTextLength));
+	return tr::lng_text_cut_notice(tr::now).replace(
+		QStringLiteral("%1"),
+		QLocale(QLocale::English).toString(kMaxTextLength));
 }
 
 QString TextUtil::lengthRefusal(qsizetype length) {
 	const auto english = QLocale(QLocale::English);
-	return QString("It holds a text of %1 characters: a text can hold at "
-		"most %2."
-	).arg(english.toString(qint64(length)), english.toString(kMaxTextLength));
+	return tr::lng_text_too_long(tr::now).replace(
+		QStringLiteral("%1"),
+		english.toString(qint64(length))
+	).replace(
+		QStringLiteral("%2"),
+		english.toString(kMaxTextLength));
 }
 
 bool TextUtil::isLikelyGarbledText(const QString &text) {

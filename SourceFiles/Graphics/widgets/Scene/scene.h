@@ -156,6 +156,10 @@ enum class WorkbookRefusal {
 	NotWorkbook,
 	TooLarge,
 	Unreadable,
+	// Opened, but a part could not be read: broken, or past a limit on
+	// what a sheet holds.
+	Damaged,
+	ContentTooLarge,
 	Empty,
 };
 // Whether the file at `path` may be bound: a workbook by its type, under
@@ -281,6 +285,11 @@ public:
 		bool preview,
 		bool print);
 	void clearMovingItemAuxiliaryLine();
+	// How many entries of the document the editor read could not be shown
+	// (they are written back as they were read).
+	[[nodiscard]] int keptEntryCount() const {
+		return int(_keptEntries.size());
+	}
 
 	// The element registry.
 	void selectAll();

@@ -255,7 +255,8 @@ void Scene::paste() {
 			).arg(refused));
 		Ui::Toast::showToast(
 			ToastParent(),
-			"An element was not pasted. "
+			tr::lng_paste_not_pasted(tr::now)
+				+ ' '
 				+ Util::TextUtil::lengthRefusal(refused),
 			Ui::Toast::Warning);
 	}

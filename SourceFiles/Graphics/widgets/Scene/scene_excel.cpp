@@ -69,11 +69,19 @@ WorkbookRefusal CheckWorkbook(const QString &path) {
 		return refusal;
 	}
 	auto document = Data::DataExcelDocument(path, false);
-	return (document.sheetCount < 1)
+	const auto cells = document.holdsCells();
+	using Refusal = Data::ReadRefusal;
+	// A file that does not open as a workbook at all is unreadable, as
+	// before; one that opens says what stopped its sheets.
+	return cells.found
+		? WorkbookRefusal::None
+		: (cells.refusal == Refusal::TooLarge)
+		? WorkbookRefusal::ContentTooLarge
+		: (document.sheetCount < 1)
 		? WorkbookRefusal::Unreadable
-		: !document.holdsCells()
-		? WorkbookRefusal::Empty
-		: WorkbookRefusal::None;
+		: (cells.refusal == Refusal::Damaged)
+		? WorkbookRefusal::Damaged
+		: WorkbookRefusal::Empty;
 }
 
 QString WorkbookRefusalText(WorkbookRefusal refusal) {
@@ -84,6 +92,12 @@ QString WorkbookRefusalText(WorkbookRefusal refusal) {
 	case WorkbookRefusal::TooLarge: return tr::lng_import_data_desc2(tr::now);
 	case WorkbookRefusal::Unreadable:
 		return tr::lng_identify_result_fail(tr::now);
+	case WorkbookRefusal::Damaged:
+		return Data::DataExcelDocument::RefusalText(
+			Data::ReadRefusal::Damaged);
+	case WorkbookRefusal::ContentTooLarge:
+		return Data::DataExcelDocument::RefusalText(
+			Data::ReadRefusal::TooLarge);
 	case WorkbookRefusal::Empty: return tr::lng_table_data_desc4(tr::now);
 	case WorkbookRefusal::None: return QString();
 	}
@@ -142,7 +156,8 @@ void Scene::importExcel(
 			const auto sheet = selected->selectedSheet;
 			if (sheet >= 0 && sheet < document->sheetCount) {
 				const auto &data = document->sheetData(sheet);
-				const auto refusal = data.refusal;
+				const auto refusal = Data::DataExcelDocument::RefusalText(
+					data.refusal);
 				if (!refusal.isEmpty()) {
 					// After the dialog that confirmed has closed its layer.
 					QTimer::singleShot(0, [=] { ShowNotice(refusal); });

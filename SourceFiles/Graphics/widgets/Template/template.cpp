@@ -6,6 +6,7 @@
 #include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
+#include "lang/lang_keys.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -97,9 +98,12 @@ int Template::elementWidth() const {
 	return int(std::min(w, h) * 7 / 3);
 }
 
-auto Template::loadFromJson(const QString &name, const QString &text)
+auto Template::loadFromJson(
+	const QString &name,
+	const QString &text,
+	LabelDocument::Failure *failure)
 -> std::optional<std::pair<std::shared_ptr<Template>, json11::Json>> {
-	auto read = LabelDocument::Parse(text);
+	auto read = LabelDocument::Parse(text, failure);
 	if (!read) {
 		return std::nullopt;
 	}
@@ -147,7 +151,8 @@ QString Template::longTextRefusal(const json11::Json &document) {
 	}
 	LOG(("Template: refused a document with a text of %1 characters."
 		).arg(longest));
-	return "The label was not opened. "
+	return tr::lng_label_not_opened(tr::now)
+		+ ' '
 		+ Util::TextUtil::lengthRefusal(longest);
 }
 

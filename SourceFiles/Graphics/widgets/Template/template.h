@@ -110,9 +110,12 @@ public:
 	// document keeps its own values until lookUpServerStock() answers.
 	// The id "0" is shared by every stock made without one: it is never
 	// looked up in the table.
+	// What was broken in a document that gives nothing, as
+	// LabelDocument::Parse tells it, goes to `failure`.
 	[[nodiscard]] static auto loadFromJson(
 		const QString &name,
-		const QString &text)
+		const QString &text,
+		LabelDocument::Failure *failure = nullptr)
 	-> std::optional<std::pair<std::shared_ptr<Template>, json11::Json>>;
 	// The stock of `document` with its direction: what a preview or a
 	// print page of the document is laid on.

@@ -1,4 +1,4 @@
-#include "workbook_files.h"
+#include "support/workbook_files.h"
 
 #include "base/basic_types.h"
 
