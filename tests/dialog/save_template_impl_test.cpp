@@ -555,7 +555,7 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 TEST_F(SaveTemplateSuite, AKilledSaveIsSettledByTheNextStart) {
 	ASSERT_NE(open(Document()), nullptr);
 	ASSERT_TRUE(saveLocal("Kept"));
-	const auto path = labelTemplate()->_impl->localDocumentPath;
+	const auto path = labelTemplate()->documentPath();
 	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
 	const auto files = [&] {
 		return QDir(userFolder()).entryList(QDir::Files, QDir::Name);
@@ -615,9 +615,9 @@ TEST_F(SaveTemplateSuite, AKilledSaveIsSettledByTheNextStart) {
 	const auto child = fork();
 	ASSERT_GE(child, 0);
 	if (!child) {
-		auto label = labelTemplate()->_impl->_label;
+		auto label = labelTemplate()->label();
 		label.width = 55.f;
-		labelTemplate()->_impl->bindLabel(label, true);
+		labelTemplate()->bindLabel(label, true);
 		KillAfterRenameTo = ".png";
 		(void)saveLocal("Renamed");
 		_exit(0);
