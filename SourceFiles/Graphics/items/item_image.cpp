@@ -933,6 +933,10 @@ void Image::addTopButton() {
 		scene()->addItem(_topButton);
 	}
 	_topButton->applyVisibility();
+	// A hidden button is placed as it shows.
+	if (!_topButton->isVisible()) {
+		return;
+	}
 	QTimer::singleShot(int(crl::wait(kTopButtonDelay)), this, [=] {
 		if (_topButton) {
 			_topButton->fixPosition();

@@ -422,6 +422,11 @@ void Line::addTopButton() {
 	}
 	scene()->addItem(_topButton.get());
 	placeTopButton();
+	// A hidden button is placed as it shows; a timer for each of the
+	// thousands of lines a document may bring would hold the loop.
+	if (!_topButton->isVisible()) {
+		return;
+	}
 	QTimer::singleShot(kTopButtonDelay, this, [=] {
 		if (_topButton && _topButton->scene()) {
 			_topButton->fixPosition();
