@@ -387,11 +387,18 @@ void Line::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
 
 QVariant Line::itemChange(GraphicsItemChange change, const QVariant &value) {
 	if (change == ItemSceneHasChanged) {
-		if (scene()) {
-			addTopButton();
-		} else {
+		// Made as the line is first selected: a label may bring tens of
+		// thousands of lines.
+		if (!scene()) {
 			removeTopButton();
+		} else if (_topButton || isSelected()) {
+			addTopButton();
 		}
+	} else if (change == ItemSelectedHasChanged
+		&& !_topButton
+		&& isSelected()
+		&& scene()) {
+		addTopButton();
 	} else if (change != ItemSceneChange) {
 		placeTopButton();
 	}
