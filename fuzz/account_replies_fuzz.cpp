@@ -35,19 +35,36 @@ Login &Session() {
 	return *result;
 }
 
+// What the process's one server answers to the current input; made once,
+// as its listening socket and the address it sets do not depend on the
+// input.
+QByteArray Reply;
+
+Tests::FakeHttpServer &Server() {
+	static const auto result = [] {
+		const auto server = new Tests::FakeHttpServer();
+		server->useAsBaseUrl("/api");
+		server->routePrefix("/", [](const Tests::FakeRequest &) {
+			return Tests::FakeResponse::Ok(Reply);
+		});
+		return server;
+	}();
+	return *result;
+}
+
 // One login request answered with the reply.
 void LogIn(const QByteArray &reply) {
-	auto server = Tests::FakeHttpServer();
-	server.useAsBaseUrl("/api");
-	server.routePrefix("/", [=](const Tests::FakeRequest &) {
-		return Tests::FakeResponse::Ok(reply);
-	});
+	auto &server = Server();
+	// The input's bytes live only during the call.
+	Reply = QByteArray(reply.constData(), reply.size());
 	auto &session = Session();
 	(void)session.userLogin(Login::LoginType::Phone, "5550100", "123456");
 	(void)session.userInfo();
 	session.setToken(QString());
 	// A code that ends the session does so a moment later.
 	QCoreApplication::processEvents();
+	Reply = QByteArray();
+	server.forgetRequests();
 }
 
 void CheckReply(const QByteArray &reply) {

@@ -67,12 +67,27 @@ void UseRecord(const ExcelFileParamsPtr &file) {
 	}
 }
 
+// What the process's one server answers to the current input; made once,
+// as its listening socket and the address it sets do not depend on the
+// input.
+QByteArray Reply;
+
+Tests::FakeHttpServer &Server() {
+	static const auto result = [] {
+		const auto server = new Tests::FakeHttpServer();
+		server->useAsBaseUrl("/api");
+		server->routePrefix("/", [](const Tests::FakeRequest &) {
+			return Tests::FakeResponse::Ok(Reply);
+		});
+		return server;
+	}();
+	return *result;
+}
+
 void AskServer(const QByteArray &reply, Layer layer) {
-	auto server = Tests::FakeHttpServer();
-	server.useAsBaseUrl("/api");
-	server.routePrefix("/", [=](const Tests::FakeRequest &) {
-		return Tests::FakeResponse::Ok(reply);
-	});
+	auto &server = Server();
+	// The input's bytes live only during the call.
+	Reply = QByteArray(reply.constData(), reply.size());
 	const auto network = DataExcelNetwork::instance();
 	if (layer == kFileList) {
 		network->requestExcelFileList("fuzz-token", [](
@@ -91,6 +106,8 @@ void AskServer(const QByteArray &reply, Layer layer) {
 	}
 	// A code that ends the session does so a moment later.
 	QCoreApplication::processEvents();
+	Reply = QByteArray();
+	server.forgetRequests();
 }
 
 } // namespace

@@ -546,9 +546,11 @@ void Image::finishSliderEdit() {
 		record(target, edit.parameter, now, edit.startValue);
 	}
 	// The drag converted a screen-sized copy: the full picture is made
-	// again here unless the recorded change already did it.
+	// again here unless the recorded change already did it or makes it.
 	if (const auto item = edit.target.data()
-		; item && item->isPreviewingContrast()) {
+		; item
+			&& item->isPreviewingContrast()
+			&& !item->isConvertingInFull()) {
 		item->setContrast(item->contrast());
 	}
 }

@@ -9,10 +9,12 @@
 #include "core/settings.h"
 #include "support/bench_photo.h"
 #include "support/bench_run.h"
+#include "support/bench_stall.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "ui/widgets/slider.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -54,6 +57,14 @@ struct Label {
 	std::unique_ptr<Image> item;
 };
 
+// Until the full picture shows (another thread converts a large one).
+void WaitForFullPicture(const Image &item) {
+	while (item.isPreviewingContrast()) {
+		QCoreApplication::processEvents(
+			QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+	}
+}
+
 // The item's own part: the conversion and its change stream, no page.
 void ItemContrastStep(benchmark::State &state) {
 	auto label = Label();
@@ -61,6 +72,7 @@ void ItemContrastStep(benchmark::State &state) {
 	for (auto _ : state) {
 		contrast = (contrast == 100) ? 150 : 100;
 		label.item->setContrast(contrast);
+		WaitForFullPicture(*label.item);
 	}
 }
 BENCHMARK(ItemContrastStep)->Unit(benchmark::kMillisecond);
@@ -82,6 +94,33 @@ void LiveContrastStep(benchmark::State &state) {
 	slider->setSliderDown(false);
 }
 BENCHMARK(LiveContrastStep)->Unit(benchmark::kMillisecond);
+
+// Letting go of the handle after a drag, until the full picture shows:
+// the longest event-loop turn meanwhile is counted (the goal is none over
+// 50 ms), a 5 ms timer telling the turns.
+void ContrastRelease(benchmark::State &state) {
+	auto label = Label();
+	auto page = std::make_unique<RightBar::Image>(nullptr);
+	page->resize(240, 700);
+	page->bind({ label.item.get() });
+	const auto slider = page->controls().contrast;
+	auto contrast = 100;
+	auto longest = qint64(0);
+	for (auto _ : state) {
+		state.PauseTiming();
+		contrast = (contrast == 100) ? 150 : 100;
+		slider->setSliderDown(true);
+		slider->setValue(contrast);
+		state.ResumeTiming();
+		auto meter = Bench::StallMeter();
+		meter.start();
+		slider->setSliderDown(false);
+		WaitForFullPicture(*label.item);
+		longest = std::max(longest, meter.stop());
+	}
+	state.counters["longest_turn_ms"] = double(longest);
+}
+BENCHMARK(ContrastRelease)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The page's part of the step alone: scaling the converted picture for
 // the preview and building the two filter previews.

@@ -4,7 +4,9 @@
 // characters (under the file limit), which is refused with its reason.
 // Each reports its time and the process's peak resident memory during
 // the open. A keystroke into that longest text, edited in place, reports
-// its time.
+// its time. A 13 MB document of 50,000 lines is opened the same way, and
+// a click on one of its lines after that first paint reports the time up
+// to the end of the turn that repaints it.
 #include "Database/database.h"
 #include "Database/global.h"
 #include "Graphics/items/item_text.h"
@@ -44,6 +46,9 @@ constexpr auto kHugeLength = 30'000'000;
 
 QString LimitPath;
 QString HugePath;
+QString LinesPath;
+
+constexpr auto kLines = 50'000;
 
 [[nodiscard]] Core::Label Stock() {
 	auto label = Core::Label();
@@ -77,6 +82,30 @@ QString HugePath;
 		stock.labelName.toStdString(),
 		QSizeF(stock.width, stock.height),
 		json11::Json::array{ element });
+}
+
+// Lines of every pattern and angle spread over the label, none locked.
+[[nodiscard]] QString LinesText() {
+	auto layers = json11::Json::array();
+	layers.reserve(kLines);
+	for (auto i = 0; i != kLines; ++i) {
+		auto line = Bench::Fixture("line.json");
+		line["locked"] = false;
+		line["pattern"] = i % 4;
+		line["rotationAngle"] = (i * 7) % 360;
+		line["width"] = 40 + i % 150;
+		line["x"] = 5 + (i * 37) % 300;
+		line["y"] = 5 + (i * 23) % 180;
+		line["zIndex"] = 2003 + i;
+		layers.push_back(std::move(line));
+	}
+	const auto stock = Stock();
+	return Bench::DocumentText(
+		0,
+		kStockId,
+		stock.labelName.toStdString(),
+		QSizeF(stock.width, stock.height),
+		std::move(layers));
 }
 
 [[nodiscard]] Graphics::TabWidget *Tabs() {
@@ -227,6 +256,45 @@ BENCHMARK(RefuseSixtyMegabytesOfText)
 	->Iterations(3)
 	->Unit(benchmark::kMillisecond);
 
+void OpenFiftyThousandLines(benchmark::State &state) {
+	Measure(state, LinesPath, false);
+}
+BENCHMARK(OpenFiftyThousandLines)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A click on a line of the open 50,000-line document, which selects it,
+// up to the end of the turn that repaints the view.
+void ClickALineOfFiftyThousand(benchmark::State &state) {
+	CloseAll();
+	if (!Open(LinesPath, false)) {
+		state.SkipWithError("the tab did not open or paint");
+		return;
+	}
+	const auto view = Tabs()->currentView();
+	const auto viewport = view->viewport();
+	auto times = Bench::LabelTimes();
+	auto selected = 0;
+	for (auto _ : state) {
+		state.PauseTiming();
+		view->scene()->clearSelection();
+		QCoreApplication::processEvents(QEventLoop::AllEvents);
+		state.ResumeTiming();
+		times.measure([&] {
+			const auto at = view->mapFromScene(QPointF(160., 100.));
+			SendMouse(viewport, QEvent::MouseButtonPress, at);
+			SendMouse(viewport, QEvent::MouseButtonRelease, at);
+			viewport->repaint();
+			QCoreApplication::processEvents(QEventLoop::AllEvents);
+		});
+		selected = view->scene()->selectedItems().size();
+	}
+	times.report(state);
+	state.counters["selected"] = selected;
+	CloseAll();
+}
+BENCHMARK(ClickALineOfFiftyThousand)
+	->Iterations(5)
+	->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -244,12 +312,14 @@ int main(int argc, char *argv[]) {
 	}
 	LimitPath = folder.filePath("limit.tavrio");
 	HugePath = folder.filePath("huge.tavrio");
+	LinesPath = folder.filePath("lines.tavrio");
 	if (!Storage::Storage::writeTemplate(
 			LimitPath,
 			DocumentText(Util::kMaxTextLength))
 		|| !Storage::Storage::writeTemplate(
 			HugePath,
-			DocumentText(kHugeLength))) {
+			DocumentText(kHugeLength))
+		|| !Storage::Storage::writeTemplate(LinesPath, LinesText())) {
 		return 1;
 	}
 	return Bench::Run(argc, argv);

@@ -15,6 +15,7 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/tooltip.h"
 
+#include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
@@ -253,11 +254,20 @@ TEST_F(ImagePageTest, ContrastDragEndsOnTheFullPicture) {
 		EXPECT_LT(shown(item).width(), size.width());
 		QTest::mouseRelease(c().contrast, Qt::LeftButton, {},
 			c().contrast->handleRect().center());
-		EXPECT_FALSE(item->isPreviewingContrast());
 		EXPECT_EQ(item->contrast(), end);
+		// The full picture is made on another thread, once.
+		EXPECT_TRUE(item->isConvertingInFull());
+		EXPECT_LT(shown(item).width(), size.width());
+		const auto finished = [] {
+			QThreadPool::globalInstance()->waitForDone();
+			QCoreApplication::processEvents();
+		};
+		finished();
+		EXPECT_FALSE(item->isPreviewingContrast());
 
 		// What is printed is the picture of that contrast set directly.
 		images[1]->setContrast(end);
+		finished();
 		EXPECT_EQ(shown(item).size(), size);
 		EXPECT_EQ(shown(item), shown(images[1]));
 	}

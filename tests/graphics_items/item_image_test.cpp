@@ -28,6 +28,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtCore/QtEndian>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -773,12 +774,40 @@ TEST_F(ImageItemTest, ContrastDragWorksOnAScreenSizedCopyAndPrintsInFull) {
 		EXPECT_GT(shown().width(), 0);
 	}
 
-	// The drag's release converts the full picture again.
+	// The drag's release shows the copy at the new contrast at once and
+	// the full picture once another thread has made it.
+	const auto finished = [&] {
+		QThreadPool::globalInstance()->waitForDone();
+		QCoreApplication::processEvents();
+	};
 	item->previewContrast(120);
+	const auto dragged = shown();
 	item->setContrast(120);
+	EXPECT_TRUE(item->isConvertingInFull());
+	EXPECT_TRUE(item->isPreviewingContrast());
+	EXPECT_EQ(shown(), dragged);
+	finished();
+	EXPECT_FALSE(item->isConvertingInFull());
 	EXPECT_FALSE(item->isPreviewingContrast());
 	EXPECT_EQ(shown().size(), size);
 	EXPECT_EQ(printed(*item), direct(120));
+
+	// A change made before the full picture arrives drops it.
+	item->setContrast(60);
+	ASSERT_TRUE(item->isConvertingInFull());
+	item->setImageParameters(0, 60);
+	item->contrastConvert();
+	const auto grey = shown();
+	EXPECT_GT(GreyLevels(grey).size(), 2u);
+	finished();
+	EXPECT_EQ(shown(), grey);
+	item->setImageParameters(1, 60);
+
+	// Printed while the full picture is being made, it prints in full.
+	item->setContrast(130);
+	EXPECT_EQ(printed(*item), direct(130));
+	finished();
+	EXPECT_EQ(printed(*item), direct(130));
 
 	// A print in the middle of a drag prints the full picture too.
 	item->previewContrast(200);
@@ -791,6 +820,7 @@ TEST_F(ImageItemTest, ContrastDragWorksOnAScreenSizedCopyAndPrintsInFull) {
 	second->updateImageData(item->image(), false, true);
 	EXPECT_EQ(second->picture().convertToFormat(QImage::Format_ARGB32), photo);
 	second->setContrast(120);
+	finished();
 	EXPECT_EQ(printed(*second), direct(120));
 }
 

@@ -442,6 +442,7 @@ TEST_F(LineTest, SceneDestroyedWithTheButtonBelowOrAboveTheLine) {
 		auto own = std::make_unique<QGraphicsScene>(0, 0, 400, 300);
 		context.setCurrentScene(own.get());
 		const auto line = new Line(QPointF(100, 120));
+		line->setSelected(true);
 		own->addItem(line);
 		const auto button = line->topButton();
 		ASSERT_NE(button, nullptr) << buttonBelow;

@@ -44,6 +44,12 @@ protected:
 		return tooltip ? tooltip->tipText() : QString();
 	}
 
+	void hover(ItemTopButton *button) {
+		auto pointer = Tests::ScenePointer(scene);
+		pointer.hover(button->sceneBoundingRect().center().toPoint());
+		pointer.hover(QPointF(390, 230));
+	}
+
 	int actions = 0;
 
 };
@@ -84,11 +90,17 @@ TEST_F(TopButtonTest, ToolTipTextsByKind) {
 	for (const auto &test : cases) {
 		const auto item = element(QRectF(100, 100, 40, 40), test.kind);
 		const auto made = button(item, ItemTopButtonCircle);
+		EXPECT_EQ(made->toolTipText(), test.text) << test.kind;
+		// A document of thousands of elements makes no widget for each:
+		// the tooltip is made on the first hover.
+		EXPECT_EQ(made->toolTip(), nullptr) << test.kind;
+		hover(made);
 		EXPECT_EQ(toolTipText(made), test.text) << test.kind;
 		EXPECT_EQ(made->toolTip() != nullptr, !test.text.isEmpty());
 		if (const auto tooltip = made->toolTip()) {
 			EXPECT_EQ(tooltip->parentWidget(), context.mainWindow());
 		}
+		delete made;
 	}
 }
 
@@ -200,6 +212,7 @@ TEST_F(TopButtonTest, CircleButtonPaintsItsIconOnTheTheme) {
 TEST_F(TopButtonTest, ToolTipGoesWithTheButton) {
 	const auto image = element(QRectF(100, 100, 80, 40), kImage);
 	const auto made = button(image, ItemTopButtonCircle);
+	hover(made);
 	const auto tooltip = QPointer<Ui::ToolTipWidget>(made->toolTip());
 	ASSERT_FALSE(tooltip.isNull());
 	delete made;

@@ -19,9 +19,11 @@
 #include "support/scene_pointer.h"
 #include "support/test_integration.h"
 #include "support/working_folder.h"
+#include "ui/widgets/tooltip.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QUndoStack>
 
 namespace {
@@ -189,6 +191,46 @@ TEST_F(SceneReaderTest, HugeSizesAreLimitedBeforeAnythingIsMade) {
 	EXPECT_FALSE(scene.itemList(false).isEmpty());
 	const auto grown = Tests::PeakResidentKb(false) - before;
 	EXPECT_LT(grown, 512 * 1024) << grown << " kB";
+}
+
+// A label of many lines, well inside the file limit: the scene's index
+// and the lines' buttons stay small however many there are, and the
+// label is drawn and hit from them.
+TEST_F(SceneReaderTest, ManyLinesOpenWithinBoundedMemory) {
+	constexpr auto kLines = 20'000;
+	auto entries = Json::array();
+	entries.reserve(kLines);
+	for (auto i = 0; i != kLines; ++i) {
+		auto line = ElementFixture("line.json");
+		line["locked"] = false;
+		line["rotationAngle"] = (i * 7) % 360;
+		line["width"] = 40 + i % 150;
+		line["x"] = 5 + (i * 37) % 300;
+		line["y"] = 5 + (i * 23) % 180;
+		entries.push_back(std::move(line));
+	}
+	const auto window = Graphics::Item::EditorContext::Current().mainWindow();
+	const auto tips = [&] {
+		return window->findChildren<Ui::ToolTipWidget*>().size()
+			+ QApplication::topLevelWidgets().size();
+	};
+	const auto before = Tests::PeakResidentKb(true);
+	ASSERT_GT(before, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	const auto tipsBefore = tips();
+	scene.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
+	EXPECT_EQ(scene.itemList(false).size(), kLines);
+	const auto image = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	EXPECT_FALSE(image.isNull());
+	const auto hit = scene.items(QPointF(160., 100.));
+	EXPECT_FALSE(hit.isEmpty());
+	const auto grown = Tests::PeakResidentKb(false) - before;
+	// A line with its button and its record takes about 10 kB; the tree
+	// index grown with the count took 1.4 GB for these.
+	const auto used = 12LL * kLines;
+	EXPECT_LT(grown, used + Tests::AllocatorSlackKb(used)) << grown << " kB";
+	// No tooltip is made for a button never hovered.
+	EXPECT_EQ(tips(), tipsBefore);
 }
 
 // Embedded drawings of a few bytes that claim a huge size, and an honest

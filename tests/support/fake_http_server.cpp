@@ -238,6 +238,11 @@ void FakeHttpServer::dropHandlers() {
 	_prefixRoutes.clear();
 }
 
+void FakeHttpServer::forgetRequests() {
+	_requests.clear();
+	_recorded.clear();
+}
+
 void FakeHttpServer::serveFolder(const QString &prefix, const QString &folder) {
 	_folders.emplace_back(prefix, QDir(folder).absolutePath());
 }

@@ -11,6 +11,8 @@
 #include "Util/image_util.h"
 #include "base/base_file_utilities.h"
 #include "base/debug_log.h"
+#include "crl/crl_async.h"
+#include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 #include "styles/style_Graphics.h"
 #include "ui/image/image_prepare.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Graphics::Item {
 namespace {
@@ -163,7 +166,13 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 
 // A copy no larger than the screen in device pixels, nor than `shown`
 // when that is known: a contrast drag converts it on every step.
-[[nodiscard]] QImage ScreenSized(const QImage &picture, QSize shown) {
+[[nodiscard]] bool FitsScreen(const QImage &picture, QSize bound) {
+	return bound.isEmpty()
+		|| (picture.width() <= bound.width()
+			&& picture.height() <= bound.height());
+}
+
+[[nodiscard]] QSize ScreenBound(QSize shown) {
 	const auto screen = QGuiApplication::primaryScreen();
 	auto bound = screen
 		? (screen->size() * screen->devicePixelRatio())
@@ -171,9 +180,12 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 	if (shown.width() > 0 && shown.height() > 0) {
 		bound = bound.boundedTo(shown);
 	}
-	if (bound.isEmpty()
-		|| (picture.width() <= bound.width()
-			&& picture.height() <= bound.height())) {
+	return bound;
+}
+
+[[nodiscard]] QImage ScreenSized(const QImage &picture, QSize shown) {
+	const auto bound = ScreenBound(shown);
+	if (FitsScreen(picture, bound)) {
 		return picture;
 	}
 	return picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -479,6 +491,7 @@ void Image::setSource(
 	_picture = Untouched(*_image);
 	_pixelWidth = _picture.width();
 	_pixelHeight = _picture.height();
+	cancelFullConversion();
 	_previewOriginal = QImage();
 	_previewing = false;
 	if (IsLocal(_image)) {
@@ -527,6 +540,7 @@ Image *Image::imageTwin() const {
 }
 
 void Image::contrastConvert() {
+	cancelFullConversion();
 	_previewOriginal = QImage();
 	_previewing = false;
 	if (!_image || !IsLocal(_image) || _picture.isNull()) {
@@ -551,7 +565,73 @@ void Image::setContrast(int contrast) {
 		return;
 	}
 	_contrast = contrast;
-	contrastConvert();
+	convertInFull();
+	fireChanges();
+}
+
+void Image::convertInFull() {
+	if (!IsLocal(_image) || _picture.isNull()) {
+		contrastConvert();
+		return;
+	}
+	// A picture no larger than its copy on the screen converts at once.
+	if (FitsScreen(_picture, ScreenBound(shownPixels()))) {
+		contrastConvert();
+		return;
+	}
+	// A photograph takes longer than a frame to convert: the copy a drag
+	// made shows the new contrast now, the full picture when it is made.
+	// Without a drag the picture shown stays until then (scaling a copy
+	// would take a frame too).
+	cancelFullConversion();
+	const auto copy = std::exchange(_previewOriginal, QImage());
+	const auto preview = copy.isNull()
+		? QImage()
+		: Converted(copy, _filterType, _contrast);
+	if (!preview.isNull()) {
+		const auto &processed = static_cast<const Data::LocalImage&>(
+			_image->data()).processed;
+		processed->image = preview;
+		processed->converted = true;
+		update();
+	}
+	_previewing = true;
+	_converting = true;
+	const auto generation = _conversion;
+	const auto weak = QPointer<Image>(this);
+	crl::post_background([=, picture = _picture, filter = _filterType
+			, contrast = _contrast] {
+		auto result = Converted(picture, filter, contrast);
+		crl::post_main([=, result = std::move(result)]() mutable {
+			if (weak) {
+				weak->fullConverted(generation, std::move(result));
+			}
+		});
+	});
+}
+
+void Image::cancelFullConversion() {
+	++_conversion;
+	_converting = false;
+}
+
+void Image::fullConverted(int generation, QImage result) {
+	if (generation != _conversion || !_converting) {
+		return;
+	}
+	_converting = false;
+	if (result.isNull() || !IsLocal(_image)) {
+		// Shown again from the untouched picture, as a direct change would.
+		contrastConvert();
+		return;
+	}
+	_previewOriginal = QImage();
+	_previewing = false;
+	const auto &processed = static_cast<const Data::LocalImage&>(
+		_image->data()).processed;
+	processed->image = std::move(result);
+	processed->converted = true;
+	update();
 	fireChanges();
 }
 
@@ -575,6 +655,7 @@ void Image::previewContrast(int contrast) {
 		return;
 	}
 	_contrast = contrast;
+	cancelFullConversion();
 	if (IsLocal(_image) && !_picture.isNull()) {
 		if (_previewOriginal.isNull()) {
 			_previewOriginal = ScreenSized(_picture, shownPixels());
@@ -934,6 +1015,10 @@ void Image::addTopButton() {
 		scene()->addItem(_topButton);
 	}
 	_topButton->applyVisibility();
+	// A hidden button is placed as it shows.
+	if (!_topButton->isVisible()) {
+		return;
+	}
 	QTimer::singleShot(int(crl::wait(kTopButtonDelay)), this, [=] {
 		if (_topButton) {
 			_topButton->fixPosition();

@@ -117,8 +117,14 @@ public:
 	// one, the filter and the contrast; a contrast outside 0 to 255 leaves
 	// the picture as it was.
 	void contrastConvert();
-	// Values outside 0 to 255 are ignored.
+	// Values outside 0 to 255 are ignored. A picture larger than its
+	// screen-sized copy shows that copy converted at once and its full
+	// picture when another thread has made it (isConvertingInFull);
+	// printing meanwhile converts it in full at once.
 	void setContrast(int contrast);
+	[[nodiscard]] bool isConvertingInFull() const {
+		return _converting;
+	}
 	// A live step of a contrast drag: converts a copy of the picture only,
 	// no larger than the screen nor than the views show it. The next setContrast() or contrastConvert() brings
 	// back the full picture, and so does printing meanwhile.
@@ -203,6 +209,9 @@ private:
 	void addTopButton();
 	void openStickerList();
 	[[nodiscard]] Image *imageTwin() const;
+	void convertInFull();
+	void cancelFullConversion();
+	void fullConverted(int generation, QImage result);
 
 	std::shared_ptr<Data::Image> _image;
 	// Owned; cleared when its scene deletes it first.
@@ -215,6 +224,10 @@ private:
 	// While a contrast drag runs: the screen-sized copy it converts.
 	QImage _previewOriginal;
 	bool _previewing = false;
+	// The full conversion on another thread; a later change of the
+	// picture, the filter or the contrast drops its result.
+	int _conversion = 0;
+	bool _converting = false;
 	// The picture resampled to the print page's pixels, kept while its
 	// source and size stay: a print run draws it once per label. Shared
 	// by the items of every page when made of a ShownPicture.

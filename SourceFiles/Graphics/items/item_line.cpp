@@ -387,11 +387,18 @@ void Line::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
 
 QVariant Line::itemChange(GraphicsItemChange change, const QVariant &value) {
 	if (change == ItemSceneHasChanged) {
-		if (scene()) {
-			addTopButton();
-		} else {
+		// Made as the line is first selected: a label may bring tens of
+		// thousands of lines.
+		if (!scene()) {
 			removeTopButton();
+		} else if (_topButton || isSelected()) {
+			addTopButton();
 		}
+	} else if (change == ItemSelectedHasChanged
+		&& !_topButton
+		&& isSelected()
+		&& scene()) {
+		addTopButton();
 	} else if (change != ItemSceneChange) {
 		placeTopButton();
 	}
@@ -422,6 +429,11 @@ void Line::addTopButton() {
 	}
 	scene()->addItem(_topButton.get());
 	placeTopButton();
+	// A hidden button is placed as it shows; a timer for each of the
+	// thousands of lines a document may bring would hold the loop.
+	if (!_topButton->isVisible()) {
+		return;
+	}
 	QTimer::singleShot(kTopButtonDelay, this, [=] {
 		if (_topButton && _topButton->scene()) {
 			_topButton->fixPosition();

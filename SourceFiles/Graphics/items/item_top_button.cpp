@@ -36,20 +36,13 @@ ItemTopButton::ItemTopButton(
 	setAcceptedMouseButtons(Qt::AllButtons);
 
 	const auto kind = item->ID();
-	const auto text = (kind == Core::GraphicsType::Picture || kind == Core::GraphicsType::Sticker)
+	_tipText = (kind == Core::GraphicsType::Picture || kind == Core::GraphicsType::Sticker)
 		? tr::lng_sticker_replace(tr::now)
 		: (kind == Core::GraphicsType::Line)
 		? tr::lng_title_layout_action_rotate(tr::now)
 		: item->isRfidItem()
 		? tr::lng_rfid_delete_button_tips(tr::now)
 		: QString();
-	if (!text.isEmpty()) {
-		// Print and preview scenes run without an editor.
-		_tooltip = new Ui::ToolTipWidget(EditorContext::Installed()
-			? EditorContext::Current().mainWindow()
-			: nullptr);
-		_tooltip->setTipText(text);
-	}
 
 	item->selectionChanges() | rpl::with_next([=] {
 		applyVisibility();
@@ -94,10 +87,15 @@ void ItemTopButton::applyVisibility() {
 	if (!_item) {
 		return;
 	}
-	setVisible(_item->isSelected()
+	const auto visible = _item->isSelected()
 		&& !_item->isMultiSelection()
 		&& !_item->isLocked()
-		&& !_item->isMoved());
+		&& !_item->isMoved();
+	// A hidden button is not kept in place: it is placed as it shows.
+	if (visible && !isVisible()) {
+		fixPosition();
+	}
+	setVisible(visible);
 }
 
 void ItemTopButton::fixPosition() {
@@ -205,12 +203,12 @@ void ItemTopButton::hoverEnterEvent(QGraphicsSceneHoverEvent */*e*/) {
 		_color = st::defaultRfidItem.topButtonBgOver->color;
 		update();
 	}
-	if (_tooltip) {
+	if (const auto tooltip = ensureToolTip()) {
 		const auto anchor = scenePos()
 			+ QPointF(int(buttonSize().width() / 2), 0.);
 		auto point = EditorContext::Current().currentViewGlobalPoint(anchor);
 		point.setY(point.y() - ButtonScaled(15));
-		_tooltip->showToolTip(point);
+		tooltip->showToolTip(point);
 	}
 }
 
@@ -232,6 +230,18 @@ void ItemTopButton::mousePressEvent(QGraphicsSceneMouseEvent *e) {
 	if (_callback) {
 		_callback();
 	}
+}
+
+Ui::ToolTipWidget *ItemTopButton::ensureToolTip() {
+	if (_tooltip || _tipText.isEmpty()) {
+		return _tooltip;
+	}
+	// Print and preview scenes run without an editor.
+	_tooltip = new Ui::ToolTipWidget(EditorContext::Installed()
+		? EditorContext::Current().mainWindow()
+		: nullptr);
+	_tooltip->setTipText(_tipText);
+	return _tooltip;
 }
 
 void ItemTopButton::hideToolTip() {

@@ -3,6 +3,7 @@
 #include "rpl/lifetime.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtWidgets/QGraphicsItem>
@@ -50,6 +51,12 @@ public:
 		return _lifetime;
 	}
 
+	// The text its tooltip shows, empty for a kind without one.
+	[[nodiscard]] const QString &toolTipText() const {
+		return _tipText;
+	}
+	// Made on the first hover: a document of thousands of elements makes
+	// no widget for each.
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
 	}
@@ -66,9 +73,11 @@ protected:
 private:
 	[[nodiscard]] QSize buttonSize() const;
 	[[nodiscard]] bool isRfid() const;
+	Ui::ToolTipWidget *ensureToolTip();
 
 	QPointer<Base> _item;
 	std::function<void()> _callback;
+	QString _tipText;
 	QPointer<Ui::ToolTipWidget> _tooltip;
 	ItemTopButtonShape _shape = ItemTopButtonCircle;
 	QImage _icon;

@@ -42,6 +42,17 @@ constexpr QRgb kOpaque = 0xFF000000U;
 	return qAlpha(pixel) ? ((OverWhite(pixel) + 127) / 255) : 255;
 }
 
+// Paper white is most of a page: it is passed a run at a time.
+constexpr auto kRun = 8;
+
+[[nodiscard]] inline bool RunIsWhite(const QRgb *pixels) {
+	auto all = kWhite;
+	for (auto i = 0; i != kRun; ++i) {
+		all &= pixels[i];
+	}
+	return all == kWhite;
+}
+
 [[nodiscard]] inline int RoundSixteenths(int e) {
 	return (e >= 0) ? ((e + 8) / 16) : -((8 - e) / 16);
 }
@@ -111,6 +122,11 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 	// the byte holds), so those rows are copied with the byte set.
 	const auto direct = (image.format() == QImage::Format_ARGB32);
 	const auto opaque = (image.format() == QImage::Format_RGB32);
+	// What the renderer draws pages in: unpremultiplied in place of a
+	// one-row image converted by Qt for every row.
+	const auto premultiplied
+		= (image.format() == QImage::Format_ARGB32_Premultiplied);
+	const auto rowCopied = opaque || premultiplied;
 	auto converted = std::array<QImage, 3>();
 	auto opaqueRows = std::array<std::vector<QRgb>, 3>();
 	auto convertedRow = std::array<int, 3>{ -1, -1, -1 };
@@ -128,13 +144,33 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 				for (auto x = 0; x != width; ++x) {
 					row[x] = from[x] | kOpaque;
 				}
+			} else if (premultiplied) {
+				const auto from = reinterpret_cast<const QRgb*>(
+					image.constScanLine(y));
+				auto alpha = kOpaque;
+				for (auto x = 0; x != width; ++x) {
+					alpha &= from[x];
+				}
+				auto &row = opaqueRows[slot];
+				if (alpha == kOpaque) {
+					// An opaque row reads the same either way.
+					row.clear();
+				} else {
+					row.resize(width);
+					for (auto x = 0; x != width; ++x) {
+						row[x] = qUnpremultiply(from[x]);
+					}
+				}
 			} else {
 				converted[slot] = image.copy(0, y, width, 1).convertToFormat(
 					QImage::Format_ARGB32);
 			}
 			convertedRow[slot] = y;
 		}
-		return opaque
+		if (premultiplied && opaqueRows[slot].empty()) {
+			return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+		}
+		return rowCopied
 			? opaqueRows[slot].data()
 			: reinterpret_cast<const QRgb*>(converted[slot].constScanLine(0));
 	};
@@ -194,9 +230,16 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 		if (greyRow[slot] != y) {
 			const auto line = sourceLine(y);
 			row.resize(width);
-			for (auto x = 0; x != width; ++x) {
+			auto x = 0;
+			while (x != width) {
+				if (!(x % kRun) && x + kRun <= width && RunIsWhite(line + x)) {
+					std::fill_n(row.data() + x, kRun, 255);
+					x += kRun;
+					continue;
+				}
 				const auto pixel = line[x];
 				row[x] = (pixel == kWhite) ? 255 : Grey(pixel);
+				++x;
 			}
 			greyRow[slot] = y;
 		}
@@ -222,6 +265,16 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 		const auto output = reinterpret_cast<uint32_t*>(result.scanLine(y));
 		const auto d = (y % 2) ? -1 : 1;
 		for (auto i = 0; i != width; ++i) {
+			if (!(i % kRun) && i + kRun <= width) {
+				// White takes no error and leaves none, in either
+				// direction.
+				const auto from = (d > 0) ? i : (width - i - kRun);
+				if (RunIsWhite(line + from)) {
+					std::fill_n(output + from, kRun, kWhite);
+					i += kRun - 1;
+					continue;
+				}
+			}
 			const auto x = (d > 0) ? i : (width - 1 - i);
 			const auto pixel = line[x];
 			if (pixel == kWhite || !qAlpha(pixel)) {

@@ -25,6 +25,8 @@
 namespace Graphics {
 namespace {
 
+constexpr auto kIndexDepth = 6;
+
 QPointer<QWidget> TestToastParent;
 
 using Ui::px;
@@ -144,6 +146,11 @@ Scene::Scene(
 }
 
 void Scene::setUp() {
+	// The tree index puts each element in every cell it crosses, and its
+	// depth grows with the element count: a label of 50,000 lines took
+	// 2 GB and 20 s to its first paint. A shallow tree bounds that and
+	// still keeps the stacking order items() gives.
+	setBspTreeDepth(kIndexDepth);
 	_selectionBorder = new Item::MultiSelectBorder();
 	_undoCallback = [=](int id, Item::Command::Action action) {
 		onUndoCommandCallback(id, action);

@@ -167,7 +167,15 @@ void Scene::parseLayers(
 	parseExcel(document);
 	const auto editing = !preview && !print;
 	if (editing) {
+		// Kept for the root's other keys: the layers are written from the
+		// items and the kept entries, and holding the records read would
+		// keep a label of 50,000 elements in memory twice.
 		_storedDocument = document.stored;
+		if (_storedDocument.object_items().count("layers")) {
+			auto root = _storedDocument.object_items();
+			root.erase("layers");
+			_storedDocument = std::move(root);
+		}
 		_keptEntries.clear();
 	}
 	const auto &entries = document.layers;
