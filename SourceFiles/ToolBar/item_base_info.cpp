@@ -469,19 +469,21 @@ void ItemBaseInfo::scheduleGeometry() {
 }
 
 void ItemBaseInfo::showGeometry(bool keepTyped) {
-	const auto reference = _reference.data();
-	if (!reference) {
+	if (!_reference) {
 		return;
 	}
+	// Several elements show the box around all of them, each placed where
+	// it stands: an edit of X or Y moves them all from that box.
 	auto rect = QRectF();
 	for (const auto &element : _shown) {
 		if (element) {
-			rect = rect.united(element->paintRect());
+			rect = rect.united(
+				element->paintRect().translated(element->pos()));
 		}
 	}
 	const double values[] = {
-		rect.left() + reference->x(),
-		rect.top() + reference->y(),
+		rect.left(),
+		rect.top(),
 		rect.width(),
 		rect.height(),
 	};

@@ -178,14 +178,39 @@ TEST(ItemBaseInfo, ShowsAndEnablesTheSelectionsFields) {
 	// Scene units are 1/8 mm: 40 shows 5.0, 100 shows 12.5.
 	bar.select(f, { shape });
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 10., 7.5 }));
-	// Several: the topmost is the reference, and the size is the union of
-	// their own rectangles, each in its own coordinates. The other shape,
-	// selected first and so alone, is raised; the shape joins unraised.
+	// Several: the box around all of them, each where it stands.
 	bar.select(f, { other, shape });
-	EXPECT_EQ(bar.shown(), (std::vector<double>{ 25., 10., 10., 7.5 }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 25., 10. }));
 	bar.select(f, {});
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 0., 0., 0., 0. }));
 	EXPECT_TRUE(bar.changes.empty());
+}
+
+// A text above a code, selected together: the fields show the box of
+// both, and a typed position moves both by its step from that box.
+TEST(ItemBaseInfo, SeveralShowTheirBoxAndMoveFromIt) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto upper = f.addShape(QRectF(80., 60., 160., 40.));
+	const auto lower = f.addShape(QRectF(120., 150., 80., 90.));
+	const auto top = [](Item::Base *e) {
+		return e->paintRect().translated(e->pos()).top();
+	};
+	bar.select(f, { lower, upper });
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 10., 7.5, 20., 22.5 }));
+
+	bar.type(1, "10");
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(bar.changes[0], Change(2, 60., 80.));
+	EXPECT_NEAR(top(upper), 80., 1e-5);
+	EXPECT_NEAR(top(lower), 170., 1e-5);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 10., 10., 20., 22.5 }));
+
+	bar.type(0, "5");
+	ASSERT_EQ(bar.changes.size(), 2u);
+	EXPECT_EQ(bar.changes[1], Change(1, 80., 40.));
+	EXPECT_NEAR(lower->paintRect().translated(lower->pos()).left(), 80., 1e-5);
 }
 
 TEST(ItemBaseInfo, TypedPositionsFireSceneUnits) {
@@ -480,11 +505,11 @@ TEST(ItemBaseInfo, TwinsAndForeignItemsStayOut) {
 		(std::vector<bool>{ true, true, false, false }));
 	// With three, the twin's rectangle counts again.
 	bar.bar->onSelectedItemsChanged(Items({ twin, other, shape }));
-	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 10., 7.5 }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 25., 15. }));
 	// Twins only: left as they were.
 	other->setIsMirrorSelected(true);
 	bar.bar->onSelectedItemsChanged(Items({ twin, other }));
-	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 10., 7.5 }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 25., 15. }));
 
 	// Items that are no canvas elements are left out; none left is an
 	// empty selection.
