@@ -22,6 +22,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/scene_fixture.h"
+#include "support/send_mouse.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/image/image_name.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QMetaType>
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QLabel>
@@ -257,6 +259,35 @@ TEST(ItemBaseInfo, TypedSizeKeepsToTheMinimum) {
 	EXPECT_DOUBLE_EQ(
 		bar.bar->field(2)->value(),
 		bar.bar->shownValue(minimum));
+}
+
+// A wheel passing over the bar, as the window system delivers it to the
+// field's text: without the focus it moves nothing; clicked into, the
+// field steps.
+TEST(ItemBaseInfo, WheelStepsOnlyAFieldWithTheFocus) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	bar.select(f, { shape });
+	const auto box = bar.bar->field(0);
+	const auto wheel = [&] {
+		const auto target = box->editor();
+		auto event = Tests::WheelAt(target, target->rect().center(), -120);
+		QSpontaneKeyEvent::setSpontaneous(&event);
+		QCoreApplication::instance()->notify(target, &event);
+	};
+	f.view().setFocus();
+	wheel();
+	EXPECT_FALSE(box->hasFocus());
+	EXPECT_EQ(box->value(), 5.);
+	EXPECT_TRUE(bar.changes.empty());
+
+	box->setFocus();
+	QApplication::processEvents();
+	wheel();
+	EXPECT_EQ(box->value(), 4.);
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(bar.changes[0], Change(1, 40., 32.));
 }
 
 TEST(ItemBaseInfo, NudgesOnlyPositions) {
