@@ -1,5 +1,5 @@
 # Libraries from Debian's archive; see the README for the package list.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Svg Concurrent Bluetooth Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Svg Concurrent Bluetooth Test DBus)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)

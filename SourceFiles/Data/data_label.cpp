@@ -5,6 +5,7 @@
 #include "Database/global.h"
 #include "Net/rest_client.h"
 #include "base/debug_log.h"
+#include "lang/lang_keys.h"
 
 #include <QtCore/QSaveFile>
 
@@ -302,7 +303,14 @@ void Label::reqLabelDetail(
 			}
 			return true;
 		},
+		[=] { done(false, Detail()); },
 		[=] { done(false, std::nullopt); });
+}
+
+QString Label::LookupFailureText(bool answered) {
+	return answered
+		? tr::lng_check_label_not_found(tr::now)
+		: tr::lng_check_label_needs_server(tr::now);
 }
 
 Core::Label Label::StockOfDetail(const Detail &detail) {

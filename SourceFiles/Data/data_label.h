@@ -96,7 +96,9 @@ public:
 		int languageType,
 		SearchCallback callback);
 
-	// The name is sent trimmed; a model of 0 filters nothing.
+	// The name is sent trimmed; a model of 0 filters nothing. A failure
+	// gets no detail when the server did not answer, an empty one when
+	// it answered without a record.
 	static void reqLabelDetail(
 		std::optional<int> machineType,
 		const QString &labelName,
@@ -108,6 +110,11 @@ public:
 	// canonical one in the label folder (empty for an address that names
 	// no plain file).
 	[[nodiscard]] static Core::Label StockOfDetail(const Detail &detail);
+
+	// What a failed lookup tells the user: that the lookup needs the
+	// server when it got no answer (`answered` false), else that the
+	// label is unknown.
+	[[nodiscard]] static QString LookupFailureText(bool answered);
 	// Copies into `record` what a detail says of a stock (id, sizes and
 	// size text, name, margins, type, direction, preview address, print
 	// background, scene type); its other fields stay.

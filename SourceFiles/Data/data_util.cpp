@@ -36,16 +36,28 @@ std::once_flag InstanceFlag;
 
 using Send = Fn<bool(Net::SuccessCallback, Net::FailureCallback)>;
 
-// Every road of one request ends in exactly one of the two handlers.
-void SendForData(const Send &send, DataHandler onData, Fn<void()> onFailure) {
+// Every road of one request ends in exactly one of the handlers; no
+// reply at all ends in `onUnanswered` when there is one.
+void SendForData(
+		const Send &send,
+		DataHandler onData,
+		Fn<void()> onFailure,
+		Fn<void()> onUnanswered = nullptr) {
 	const auto fail = [=] {
 		if (onFailure) {
 			onFailure();
 		}
 	};
+	const auto unanswered = [=] {
+		if (onUnanswered) {
+			onUnanswered();
+		} else {
+			fail();
+		}
+	};
 	const auto success = DataUtil::dataReply(std::move(onData), fail);
-	if (!send(success, [=](QNetworkReply::NetworkError) { fail(); })) {
-		fail();
+	if (!send(success, [=](QNetworkReply::NetworkError) { unanswered(); })) {
+		unanswered();
 	}
 }
 
@@ -175,10 +187,11 @@ void DataUtil::getData(
 		const Net::Headers &headers,
 		const Net::Query &query,
 		DataHandler onData,
-		Fn<void()> onFailure) {
+		Fn<void()> onFailure,
+		Fn<void()> onUnanswered) {
 	SendForData([&](auto success, auto failure) {
 		return Net::RestClient::get(url, sync, headers, query, success, failure);
-	}, std::move(onData), std::move(onFailure));
+	}, std::move(onData), std::move(onFailure), std::move(onUnanswered));
 }
 
 void DataUtil::postData(

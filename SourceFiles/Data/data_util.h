@@ -147,14 +147,17 @@ public:
 	// Requests whose callers hear exactly once: `onData` gets the "data"
 	// of a reply that passes the reply check, `onFailure` runs for
 	// everything else (no request made, a network failure, a reply that
-	// fails the check, or "data" that onData refuses).
+	// fails the check, or "data" that onData refuses). A given
+	// `onUnanswered` runs instead of `onFailure` when no reply came (no
+	// request made or a network failure).
 	static void getData(
 		const QString &url,
 		bool sync,
 		const Net::Headers &headers,
 		const Net::Query &query,
 		DataHandler onData,
-		Fn<void()> onFailure);
+		Fn<void()> onFailure,
+		Fn<void()> onUnanswered = nullptr);
 	static void postData(
 		const QString &url,
 		const QByteArray &body,

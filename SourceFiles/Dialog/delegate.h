@@ -27,6 +27,9 @@ public:
 	virtual void updateTitle(const QString &text) = 0;
 	virtual void closeDialog() = 0;
 	virtual void addButton(object_ptr<Ui::AbstractButton> button) = 0;
+	// The button of the body that the keyboard starts on (the frame's
+	// first button when none is given); it takes Tab focus.
+	virtual void setDefaultButton(Ui::AbstractButton *button) = 0;
 	virtual void showButtonByIndex(int index, bool shown) = 0;
 	virtual void showCloseButton(bool shown) = 0;
 	virtual void updateButtonsPositions() = 0;

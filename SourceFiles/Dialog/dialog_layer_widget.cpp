@@ -136,6 +136,11 @@ void DialogLayerWidget::addButton(object_ptr<Ui::AbstractButton> button) {
 	}
 	_buttons.push_back(std::move(button));
 	raw->setParent(this);
+	raw->setFocusPolicy(Qt::StrongFocus);
+	if (_buttons.size() == 1) {
+		// The first, rightmost button is the dialog's answer.
+		setDefaultButton(raw);
+	}
 	raw->show();
 	raw->widthValue() | rpl::with_next([=] {
 		updateButtonsPositions();

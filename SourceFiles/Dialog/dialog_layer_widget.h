@@ -27,6 +27,9 @@ public:
 	void updateTitle(const QString &text) override;
 	void closeDialog() override;
 	void addButton(object_ptr<Ui::AbstractButton> button) override;
+	void setDefaultButton(Ui::AbstractButton *button) override {
+		LayerWidget::setDefaultButton(button);
+	}
 	void showButtonByIndex(int index, bool shown) override;
 	void showCloseButton(bool shown) override;
 	void updateButtonsPositions() override;

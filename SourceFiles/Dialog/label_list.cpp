@@ -449,11 +449,21 @@ LabelList::HelpWidget::HelpWidget(QWidget *parent)
 	_description.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	const auto advance = QFontMetrics(_description.font()).horizontalAdvance(
 		_description.text());
-	if (advance > kHelpWrapWidth) {
-		_description.setFixedWidth(kHelpWrapWidth);
+	// A text of two lines or more keeps left of the button in the corner:
+	// its last line would run under it.
+	const auto wrap = std::min(
+		px(kHelpWrapWidth),
+		width() - px(16) - px(12) - _button->width() - px(8));
+	if (advance > px(kHelpWrapWidth)) {
+		_description.setFixedWidth(wrap);
 		_description.setWordWrap(true);
-		_description.setFixedHeight(
-			_description.heightForWidth(kHelpWrapWidth));
+		_description.setFixedHeight(_description.heightForWidth(wrap));
+		// A longer text takes the card's height, as far as the caption
+		// under the card.
+		setFixedHeight(std::clamp(
+			px(40) + _description.height() + px(12),
+			px(100),
+			px(120)));
 	} else {
 		_description.adjustSize();
 	}

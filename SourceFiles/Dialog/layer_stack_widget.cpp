@@ -216,6 +216,7 @@ LayerWidget *LayerStackWidget::pushLayer(
 		repaintAll();
 		updateLayerMask();
 		raw->showFinished();
+		focusTop(raw);
 	}
 	return raw;
 }
@@ -286,6 +287,7 @@ void LayerStackWidget::closeLayer(gsl::not_null<LayerWidget*> layer) {
 		repaintAll();
 		updateLayerMask();
 		top->showFinished();
+		focusTop(top);
 	} else {
 		const auto index = i - _layers.begin();
 		closed.push_back(std::move(*i));
@@ -361,11 +363,28 @@ void LayerStackWidget::backgroundDone() {
 	repaintAll();
 	updateLayerMask();
 	top->showFinished();
+	focusTop(top);
+}
+
+void LayerStackWidget::focusTop(LayerWidget *top) {
+	const auto weak = QPointer<LayerWidget>(top);
+	if (!weak || weak->isHidden() || topLayer() != weak.data()) {
+		return;
+	} else if (weak->takeFocus()) {
+		return;
+	}
 	// Keys go to the layers while they are up, not to the window below.
 	const auto focused = window()->focusWidget();
 	if (!focused || !isAncestorOf(focused)) {
 		setFocus(Qt::OtherFocusReason);
 	}
+}
+
+bool LayerStackWidget::focusNextPrevChild(bool next) {
+	if (const auto top = topLayer(); top && !top->isHidden()) {
+		return top->moveFocus(next);
+	}
+	return RpWidget::focusNextPrevChild(next);
 }
 
 void LayerStackWidget::updateLayerMask() {

@@ -76,12 +76,15 @@ public:
 protected:
 	void keyPressEvent(QKeyEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
+	bool focusNextPrevChild(bool next) override;
 
 private:
 	void prepareForAnimation();
 	void updateLayerMask();
 	void backgroundDone();
 	void takeFocusFrom(LayerWidget *layer);
+	// The top layer has been shown: it takes the keyboard.
+	void focusTop(LayerWidget *top);
 	void repaintAll();
 
 	object_ptr<BackgroundWidget> _background;

@@ -100,6 +100,10 @@ public:
 	[[nodiscard]] QImage rePaintImage(int page, bool display);
 	void refreshPageView();
 	void setLabelInfo();
+	// The label's name and size at the left, its text direction at the
+	// right of the name's line, or of the size's where the name needs
+	// that room.
+	void placeLabelInfo();
 
 	// Page model and range (print_preview_range.cpp).
 	void printInitialize();

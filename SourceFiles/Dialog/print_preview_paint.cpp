@@ -331,16 +331,24 @@ void PrintPreview::setLabelInfo() {
 		QString::number(label.height, 'g', QLocale::FloatingPointShortest)));
 	labelNameLabel->adjustSize();
 	labelSizeLabel->adjustSize();
+	placeLabelInfo();
+}
+
+void PrintPreview::placeLabelInfo() {
+	const auto left = s(24);
+	const auto gap = s(8);
+	const auto titleLeft = s(316) - directionTitleLabel->width();
+	labelNameLabel->move(left, s(72));
+	labelSizeLabel->move(left, s(94));
+	const auto fits = (left + labelNameLabel->width() + gap <= titleLeft);
+	const auto top = fits ? s(73) : s(95);
+	directionTitleLabel->move(titleLeft, top);
+	directionIconLabel->move(s(320), top);
 }
 
 void PrintPreview::resizeEvent(QResizeEvent *e) {
 	Content::resizeEvent(e);
-	labelNameLabel->move(s(24), s(72));
-	directionTitleLabel->move(
-		s(316) - directionTitleLabel->width(),
-		s(73));
-	directionIconLabel->move(s(320), s(73));
-	labelSizeLabel->move(s(24), s(94));
+	placeLabelInfo();
 	refreshPageView();
 }
 

@@ -28,6 +28,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMovie>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGraphicsItem>
@@ -445,6 +446,8 @@ void SelectData::prepare() {
 	resize(_dialogSize);
 	placeWidgets();
 	updateImportContentTips();
+	// The keys go to the dialog as it opens: Escape cancels it.
+	setFocus(Qt::OtherFocusReason);
 
 	if (sheets > 0) {
 		startLoading(true);
@@ -466,6 +469,15 @@ void SelectData::updateSheetButtons(int columns) {
 	if (changed) {
 		placeWidgets();
 	}
+}
+
+void SelectData::keyPressEvent(QKeyEvent *e) {
+	if (e->key() == Qt::Key_Escape && !busy()) {
+		e->accept();
+		cancelClicked();
+		return;
+	}
+	Content::keyPressEvent(e);
 }
 
 void SelectData::resizeEvent(QResizeEvent *e) {

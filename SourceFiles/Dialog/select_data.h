@@ -259,6 +259,7 @@ public:
 
 protected:
 	void prepare() override;
+	void keyPressEvent(QKeyEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 
 private:

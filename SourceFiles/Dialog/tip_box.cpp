@@ -119,6 +119,7 @@ TipBox::TipBox(
 	buttons->setContentsMargins(0, 0, 0, 0);
 	buttons->setDirection(QBoxLayout::RightToLeft);
 	buttons->setSpacing(style::ConvertScale(16));
+	auto defaultSet = false;
 	const auto addButton = [&](
 			const QString &label,
 			const style::PushButton &look,
@@ -129,7 +130,13 @@ TipBox::TipBox(
 		const auto button = new Ui::PushButton(label, this, look);
 		button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 		button->setClickHandler([=] { press(callback); });
+		button->setFocusPolicy(Qt::StrongFocus);
 		buttons->addWidget(button);
+		if (!defaultSet) {
+			// The rightmost: the box's own answer.
+			setDefaultButton(button);
+			defaultSet = true;
+		}
 	};
 	auto &looks = *_impl;
 	looks.okStyle = (kind == 1) ? st.dangerButton : st.primaryButton;

@@ -190,6 +190,18 @@ UsagePolicy::UsagePolicy(int mode, QWidget *parent)
 
 void UsagePolicy::prepare() {
 	frame().setSize(st::usagePolicy.size);
+	// Answered from the keyboard too: Tab runs along the shown buttons.
+	for (const auto button : {
+			_agreeButton.data(),
+			_declineExitButton.data(),
+			_declineBrowseButton.data(),
+			_confirmWithdrawButton.data(),
+			_keepConsentButton.data() }) {
+		button->setFocusPolicy(Qt::StrongFocus);
+	}
+	frame().setDefaultButton((_mode == kConsent)
+		? _agreeButton.data()
+		: _keepConsentButton.data());
 	_userAgreementButton->setClickHandler([=] {
 		showAgreement(AgreementView::kUserAgreement);
 	});

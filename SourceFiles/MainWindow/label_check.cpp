@@ -372,7 +372,7 @@ void LabelCheck::switchForPrint(const QString &name) {
 			_labelDownloading = false;
 			Ui::Toast::showToast(
 				window(),
-				tr::lng_check_label_not_found(tr::now),
+				Data::Label::LookupFailureText(detail.has_value()),
 				Ui::Toast::Failure);
 			return;
 		}
@@ -548,7 +548,7 @@ void LabelCheck::decide(uint64 generation, QPointer<Graphics::View> view) {
 			closeLabelCheckDialog();
 			Ui::Toast::showToast(
 				window(),
-				tr::lng_check_label_not_found(tr::now),
+				Data::Label::LookupFailureText(detail.has_value()),
 				Ui::Toast::Failure);
 		}
 	}, false);
@@ -712,9 +712,9 @@ void LabelCheck::checkCableLabel(
 		if (weak) {
 			cableResolved(check, stock, fromTable);
 		}
-	}, [=] {
+	}, [=](bool answered) {
 		if (weak) {
-			cableFailed(check);
+			cableFailed(check, answered);
 		}
 	});
 }
@@ -722,7 +722,7 @@ void LabelCheck::checkCableLabel(
 void LabelCheck::resolveCableLabel(
 		const QString &name,
 		std::function<void(Core::Label, bool)> resolved,
-		std::function<void()> failed) {
+		std::function<void(bool answered)> failed) {
 	const auto known = Global::getLabelByName(name);
 	if (!known.labelName.isEmpty()) {
 		resolved(known, true);
@@ -744,7 +744,7 @@ void LabelCheck::resolveCableLabel(
 	};
 	QObject::connect(timer, &QTimer::timeout, _widget, [=] {
 		if (end()) {
-			failed();
+			failed(false);
 		}
 	});
 	timer->start(_seams.delay(kCableLookupTimeout));
@@ -757,7 +757,7 @@ void LabelCheck::resolveCableLabel(
 		} else if (ok && detail && UsableDetail(*detail)) {
 			resolved(Data::Label::StockOfDetail(*detail), false);
 		} else {
-			failed();
+			failed(detail.has_value());
 		}
 	}, false);
 }
@@ -787,7 +787,8 @@ void LabelCheck::cableResolved(
 }
 
 void LabelCheck::cableFailed(
-		const std::shared_ptr<MainWidget::CableLabelCheck> &check) {
+		const std::shared_ptr<MainWidget::CableLabelCheck> &check,
+		bool answered) {
 	if (_cableLabelCheck != check) {
 		return;
 	} else if (!usable(check->view)) {
@@ -800,7 +801,7 @@ void LabelCheck::cableFailed(
 		if (usable(check->view)) {
 			Ui::Toast::showToast(
 				window(),
-				tr::lng_check_label_not_found(tr::now),
+				Data::Label::LookupFailureText(answered),
 				Ui::Toast::Failure);
 		}
 	}

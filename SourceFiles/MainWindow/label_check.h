@@ -140,7 +140,7 @@ public:
 	void resolveCableLabel(
 		const QString &name,
 		std::function<void(Core::Label, bool)> resolved,
-		std::function<void()> failed);
+		std::function<void(bool answered)> failed);
 
 	// The printer list opened or closed.
 	void setDeviceListOpen(bool open) {
@@ -222,8 +222,10 @@ private:
 		const std::shared_ptr<MainWidget::CableLabelCheck> &check,
 		const Core::Label &stock,
 		bool fromTable);
+	// `answered` false: the server gave no answer.
 	void cableFailed(
-		const std::shared_ptr<MainWidget::CableLabelCheck> &check);
+		const std::shared_ptr<MainWidget::CableLabelCheck> &check,
+		bool answered);
 	void cableExit(const std::shared_ptr<MainWidget::CableLabelCheck> &check);
 	void cableOpenGeneral(
 		const std::shared_ptr<MainWidget::CableLabelCheck> &check,

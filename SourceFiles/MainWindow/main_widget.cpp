@@ -481,7 +481,7 @@ void MainWidget::showCableLabelMismatch(
 void MainWidget::resolveCableLabel(
 		const QString &name,
 		std::function<void(Core::Label, bool)> resolved,
-		std::function<void()> failed) {
+		std::function<void(bool answered)> failed) {
 	_labelCheck->resolveCableLabel(
 		name,
 		std::move(resolved),

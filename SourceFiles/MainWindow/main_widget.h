@@ -233,7 +233,7 @@ public:
 	void resolveCableLabel(
 		const QString &name,
 		std::function<void(Core::Label, bool)> resolved,
-		std::function<void()> failed);
+		std::function<void(bool answered)> failed);
 	// Opens the cable label of `view` on `label` in a new general-editor
 	// tab, its bound texts made free texts, and closes the cable tab.
 	void openCableInGeneralEditor(Graphics::View *view, Core::Label label);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -314,6 +315,13 @@ void AlignView::showLabelPage() {
 }
 
 bool AlignView::eventFilter(QObject *watched, QEvent *e) {
+	// Escape closes the popup wherever the keyboard's focus is.
+	if (e->type() == QEvent::KeyPress
+		&& isVisible()
+		&& static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+		close();
+		return true;
+	}
 	if (e->type() == QEvent::Leave && isVisible()) {
 		if (watched == this) {
 			close();

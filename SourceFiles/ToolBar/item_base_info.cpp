@@ -17,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -104,6 +105,9 @@ InfoCustomSpinBox::InfoCustomSpinBox(QWidget *parent)
 			"Graphics::InfoCustomSpinBox*");
 	});
 	setMouseTracking(true);
+	// Not the spin box's own wheel focus: a wheel passing over the bar
+	// would take the focus and move the selection with it.
+	setFocusPolicy(Qt::StrongFocus);
 	setDecimals(1);
 	setKeyboardTracking(false);
 	connect(lineEdit(), &QLineEdit::editingFinished, this, [=] {
@@ -181,6 +185,16 @@ void InfoCustomSpinBox::hideEvent(QHideEvent *e) {
 	_hover = false;
 	restoreCursor();
 	QDoubleSpinBox::hideEvent(e);
+}
+
+void InfoCustomSpinBox::wheelEvent(QWheelEvent *e) {
+	// Only a field the user clicked into steps by the wheel; over any
+	// other the wheel goes on to the canvas.
+	if (!hasFocus()) {
+		e->ignore();
+		return;
+	}
+	QDoubleSpinBox::wheelEvent(e);
 }
 
 void InfoCustomSpinBox::restoreCursor() {
@@ -469,19 +483,21 @@ void ItemBaseInfo::scheduleGeometry() {
 }
 
 void ItemBaseInfo::showGeometry(bool keepTyped) {
-	const auto reference = _reference.data();
-	if (!reference) {
+	if (!_reference) {
 		return;
 	}
+	// Several elements show the box around all of them, each placed where
+	// it stands: an edit of X or Y moves them all from that box.
 	auto rect = QRectF();
 	for (const auto &element : _shown) {
 		if (element) {
-			rect = rect.united(element->paintRect());
+			rect = rect.united(
+				element->paintRect().translated(element->pos()));
 		}
 	}
 	const double values[] = {
-		rect.left() + reference->x(),
-		rect.top() + reference->y(),
+		rect.left(),
+		rect.top(),
 		rect.width(),
 		rect.height(),
 	};

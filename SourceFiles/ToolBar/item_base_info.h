@@ -43,6 +43,7 @@ protected:
 	void leaveEvent(QEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 	void hideEvent(QHideEvent *e) override;
+	void wheelEvent(QWheelEvent *e) override;
 
 private:
 	void finished();

@@ -4,6 +4,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 
 namespace Ui {
@@ -122,6 +123,32 @@ void AbstractButton::mousePressEvent(QMouseEvent *e) {
 			e->accept();
 		}
 	}
+}
+
+void AbstractButton::keyPressEvent(QKeyEvent *e) {
+	const auto key = e->key();
+	const auto press = (key == Qt::Key_Return)
+		|| (key == Qt::Key_Enter)
+		|| (key == Qt::Key_Space);
+	const auto plain = (e->modifiers() & ~Qt::KeypadModifier) == 0;
+	if (!press || !plain || !(focusPolicy() & Qt::TabFocus)) {
+		RpWidget::keyPressEvent(e);
+		return;
+	}
+	e->accept();
+	if (!isDisabled() && !e->isAutoRepeat()) {
+		clicked(Qt::NoModifier, Qt::LeftButton);
+	}
+}
+
+void AbstractButton::focusInEvent(QFocusEvent *e) {
+	RpWidget::focusInEvent(e);
+	update();
+}
+
+void AbstractButton::focusOutEvent(QFocusEvent *e) {
+	RpWidget::focusOutEvent(e);
+	update();
 }
 
 void AbstractButton::mouseReleaseEvent(QMouseEvent *e) {

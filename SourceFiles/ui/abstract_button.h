@@ -100,6 +100,11 @@ protected:
 	void onAutoRepeatTimeout();
 
 	void mousePressEvent(QMouseEvent *e) override;
+	// A button that Tab reaches is pressed by Return, Enter or Space
+	// while it has the focus.
+	void keyPressEvent(QKeyEvent *e) override;
+	void focusInEvent(QFocusEvent *e) override;
+	void focusOutEvent(QFocusEvent *e) override;
 	void mouseReleaseEvent(QMouseEvent *e) override;
 	void mouseMoveEvent(QMouseEvent *e) override;
 	void enterEventHook(QEvent *e) override;

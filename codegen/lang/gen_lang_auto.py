@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-KEYS_COUNT = 790
+KEYS_COUNT = 791
 
 # Tag names in marker order: the marker of tag i is U+0010 U+0020 U+0020+i U+0010.
 TAGS = ["month", "day", "year", "count", "limit", "total", "week",

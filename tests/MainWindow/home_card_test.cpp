@@ -38,6 +38,7 @@
 #include "support/shared_database.h"
 #include "support/storage_client.h"
 #include "support/test_artifacts.h"
+#include "ui/image/image_name.h"
 #include "support/toast_recorder.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
@@ -314,6 +315,22 @@ protected:
 	result.labelSize = "50*30mm";
 	result.labelName = "Shelf";
 	return result;
+}
+
+// Whether `shown` is a picture of `source`'s size fitted into `box` in its
+// proportions, give or take the rounding of a picture reduced twice.
+[[nodiscard]] ::testing::AssertionResult FittedInProportion(
+		QSize shown,
+		QSize source,
+		QSize box) {
+	const auto fitted = source.scaled(box, Qt::KeepAspectRatio);
+	if (std::abs(shown.width() - fitted.width()) <= 1
+		&& std::abs(shown.height() - fitted.height()) <= 1) {
+		return ::testing::AssertionSuccess();
+	}
+	return ::testing::AssertionFailure() << "shown "
+		<< shown.width() << "x" << shown.height() << ", fitted "
+		<< fitted.width() << "x" << fitted.height();
 }
 
 [[nodiscard]] FakeResponse Detail(const QByteArray &document) {
@@ -753,19 +770,20 @@ TEST_F(HomeCardSuite, ACardKeepsItsPictureAtTheLargestBoxItShows) {
 	card->loadBg();
 	ASSERT_EQ(card->previewPath(), path);
 	const auto &kept = card->keptPicture();
-	EXPECT_EQ(kept.size(), box);
+	EXPECT_EQ(kept.size(), QSize(1800, 1080).scaled(box, Qt::KeepAspectRatio));
 	EXPECT_EQ(kept.depth(), 32);
 	EXPECT_LE(kept.sizeInBytes(), qsizetype(box.width()) * box.height() * 4);
 
 	// Smaller and back to the largest: no read, and the label's picture
-	// follows the box.
+	// follows the box in the picture's proportions.
 	const auto reads = card->pictureReads();
 	for (const auto &size : { QSize(250, 185), largest, QSize(316, 233) }) {
 		card->resetSize(size.width(), size.height());
 		const auto shown = card->previewLabel()->pixmap(Qt::ReturnByValue);
-		EXPECT_EQ(
+		EXPECT_TRUE(FittedInProportion(
 			shown.size(),
-			card->previewLabel()->size() * style::DevicePixelRatio());
+			QSize(1800, 1080),
+			card->previewLabel()->size() * style::DevicePixelRatio()));
 		const auto image = shown.toImage();
 		EXPECT_EQ(
 			image.pixelColor(image.width() / 2, image.height() / 2),
@@ -778,6 +796,37 @@ TEST_F(HomeCardSuite, ACardKeepsItsPictureAtTheLargestBoxItShows) {
 	const auto little = makeCard(record);
 	little->loadBg();
 	EXPECT_EQ(little->keptPicture().size(), QSize(20, 10));
+}
+
+// A 50 x 20 label's picture, a portrait one and the placeholder are fitted
+// into the card's box in their own proportions.
+TEST_F(HomeCardSuite, PicturesKeepTheirProportionsOnTheCard) {
+	const auto ratio = style::DevicePixelRatio();
+	const struct {
+		const char *name;
+		QSize picture;
+	} cases[] = {
+		{ "wide", QSize(400, 160) },
+		{ "portrait", QSize(160, 400) },
+		{ "placeholder", QSize() },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto record = Record();
+		auto source = QImage(imageName(":/Homepage/background"));
+		if (c.picture.isValid()) {
+			const auto path = _dir.path() + "/" + c.name + ".png";
+			source = QImage(c.picture, QImage::Format_RGB32);
+			source.fill(Qt::darkCyan);
+			ASSERT_TRUE(source.save(path, "PNG"));
+			record.image = path.toStdString();
+		}
+		const auto card = makeCard(record);
+		card->loadBg();
+		const auto box = card->previewLabel()->size() * ratio;
+		const auto shown = card->previewLabel()->pixmap(Qt::ReturnByValue);
+		EXPECT_TRUE(FittedInProportion(shown.size(), source.size(), box));
+	}
 }
 
 TEST_F(HomeCardSuite, LocalRenameMovesKeywordsAndRecentRows) {

@@ -7,7 +7,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusVirtualObject>
+#include <QtGui/QDesktopServices>
+#include <QtTest/QTest>
 
 #include <sys/stat.h>
 
@@ -27,7 +35,112 @@ QByteArray ReadFile(const QString &path) {
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A session bus of this test's own.
+class SessionBus final {
+public:
+	SessionBus() {
+		_daemon.start("dbus-daemon", {
+			"--session",
+			"--nofork",
+			"--print-address",
+		});
+		if (_daemon.waitForStarted() && _daemon.waitForReadyRead()) {
+			_address = QString::fromUtf8(_daemon.readLine()).trimmed();
+		}
+	}
+	~SessionBus() {
+		_daemon.kill();
+		_daemon.waitForFinished();
+	}
+
+	[[nodiscard]] const QString &address() const {
+		return _address;
+	}
+
+private:
+	QProcess _daemon;
+	QString _address;
+
+};
+
+// The file manager's bus object: what it was asked to show.
+class FileManager final : public QDBusVirtualObject {
+public:
+	QList<QDBusMessage> calls;
+
+	QString introspect(const QString &) const override {
+		return QString();
+	}
+	bool handleMessage(
+			const QDBusMessage &message,
+			const QDBusConnection &connection) override {
+		calls.push_back(message);
+		connection.send(message.createReply());
+		return true;
+	}
+};
+
+class UrlRecorder final : public QObject {
+	Q_OBJECT
+
+public:
+	UrlRecorder() {
+		QDesktopServices::setUrlHandler("file", this, "open");
+	}
+	~UrlRecorder() {
+		QDesktopServices::unsetUrlHandler("file");
+	}
+
+	std::vector<QUrl> urls;
+
+public Q_SLOTS:
+	void open(const QUrl &url) {
+		urls.push_back(url);
+	}
+
+};
+
 } // namespace
+
+// The file manager selects the file when it answers on the session bus;
+// without one the folder opens.
+TEST(ShowInFolder, AsksTheFileManagerAndFallsBackToTheFolder) {
+	const auto bus = SessionBus();
+	ASSERT_FALSE(bus.address().isEmpty()) << "no dbus-daemon";
+	// Before the program's first use of the session bus.
+	qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+	auto folder = QTemporaryDir();
+	ASSERT_TRUE(folder.isValid());
+	const auto path = folder.filePath(QString::fromUtf8("Bin \xC3\xA4 7.tavrio"));
+	ASSERT_TRUE(WriteFile(path, "x"));
+
+	const auto service = QString("org.freedesktop.FileManager1");
+	auto manager = FileManager();
+	auto peer = QDBusConnection::connectToBus(bus.address(), "file-manager");
+	ASSERT_TRUE(peer.registerVirtualObject(
+		"/org/freedesktop/FileManager1",
+		&manager));
+	ASSERT_TRUE(peer.registerService(service));
+	auto recorder = UrlRecorder();
+
+	base::Platform::ShowInFolder(path);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.calls.isEmpty(); }));
+	const auto call = manager.calls.front();
+	EXPECT_EQ(call.interface(), service);
+	EXPECT_EQ(call.member(), "ShowItems");
+	ASSERT_EQ(call.arguments().size(), 2);
+	EXPECT_EQ(
+		call.arguments()[0].toStringList(),
+		QStringList{ QUrl::fromLocalFile(path).toString() });
+
+	ASSERT_TRUE(peer.unregisterService(service));
+	base::Platform::ShowInFolder(path);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.empty(); }));
+	// The answered call opened nothing.
+	EXPECT_EQ(recorder.urls, std::vector<QUrl>{ QUrl::fromLocalFile(folder.path()) });
+	EXPECT_EQ(manager.calls.size(), 1);
+	QDBusConnection::disconnectFromBus("file-manager");
+}
 
 TEST(BundledResources, PathIsTheExecutableFolder) {
 	EXPECT_EQ(
@@ -188,3 +301,4 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesAndNoMoreThanTheLimit) {
 	EXPECT_EQ(whole.error, Error::None);
 	EXPECT_GT(whole.bytes.size(), 16);
 }
+#include "platform_test.moc"

@@ -352,7 +352,9 @@ TEST_F(LabelTest, TypesAndDetail) {
 		{ FakeResponse::Reply(Row({ { "labelId", 5 }, { "machineType", "7" } })), true, true, "40*30mm" },
 		{ FakeResponse::Reply(Row({ { "labelType", 1 }, { "labelSize", "50mm*5m" } })), true, true, "50mm*5m" },
 		{ FakeResponse::Reply(Json::array{ Row({}) }), false, true, QString() },
-		{ FakeResponse::Reply(Row({}), 500), false, false, QString() },
+		// A refusal is an answer; only no reply at all comes without a
+		// detail.
+		{ FakeResponse::Reply(Row({}), 500), false, true, QString() },
 		{ FakeResponse::Drop(), false, false, QString() },
 	};
 	for (const auto &[reply, ok, detail, labelSize] : cases) {

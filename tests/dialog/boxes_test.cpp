@@ -21,7 +21,9 @@
 
 #include <QtGui/QMovie>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +354,108 @@ TEST_F(BoxesTest, TipBoxCloseAndEscapeRunNothing) {
 	QTest::keyClick(_stack.data(), Qt::Key_Escape);
 	EXPECT_TRUE(second.isNull());
 	EXPECT_EQ(calls, 0);
+}
+
+// Questions answer from the keyboard: the focus starts on the default
+// (rightmost) button, Tab and Shift+Tab go round the buttons without
+// leaving the box for the window behind it, Return and Space press the
+// focused one, and Escape closes running nothing.
+TEST_F(BoxesTest, QuestionsAnswerFromTheKeyboard) {
+	const auto behind = new QLineEdit(&_window);
+	behind->setGeometry(10, 10, 100, 30);
+	behind->show();
+	_window.activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
+	const auto focused = [] {
+		return QApplication::focusWidget();
+	};
+	const auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+		ASSERT_NE(focused(), nullptr);
+		QTest::keyClick(focused(), key, modifiers);
+	};
+
+	auto option = Dialog::TipBox::Option();
+	option.title = "Save changes?";
+	option.text = "Text";
+	option.okText = "Save";
+	option.extraText = "Later";
+	option.cancelText = "Don't Save";
+	auto ran = QStringList();
+	const auto show = [&] {
+		return QPointer<Dialog::TipBox>(tip(option, [&] {
+			ran.push_back("ok");
+		}, [&] {
+			ran.push_back("cancel");
+		}, [&] {
+			ran.push_back("extra");
+		}));
+	};
+	auto box = show();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return focused() == ButtonWithText(box, "Save");
+	}, 2000));
+	key(Qt::Key_Tab);
+	EXPECT_EQ(focused(), ButtonWithText(box, "Later"));
+	key(Qt::Key_Tab);
+	EXPECT_EQ(focused(), ButtonWithText(box, "Don't Save"));
+	key(Qt::Key_Tab);
+	EXPECT_EQ(focused(), ButtonWithText(box, "Save"));
+	key(Qt::Key_Backtab, Qt::ShiftModifier);
+	EXPECT_EQ(focused(), ButtonWithText(box, "Don't Save"));
+	Tests::CheckWidgetShot(*box, "dialog_tip_box_keyboard_focus", box->size(), {});
+	key(Qt::Key_Return);
+	EXPECT_TRUE(box.isNull());
+	EXPECT_EQ(ran, QStringList{ "cancel" });
+
+	box = show();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return focused() == ButtonWithText(box, "Save");
+	}, 2000));
+	key(Qt::Key_Enter, Qt::KeypadModifier);
+	EXPECT_TRUE(box.isNull());
+
+	box = show();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return box && box->isAncestorOf(focused());
+	}, 2000));
+	key(Qt::Key_Escape);
+	EXPECT_TRUE(box.isNull());
+	EXPECT_EQ(ran, (QStringList{ "cancel", "ok" }));
+
+	auto args = Dialog::ConfirmArgs();
+	args.text = "Unlink the workbook?";
+	args.okText = "Unlink";
+	args.cancelText = "Keep";
+	auto answers = QStringList();
+	const auto ask = [&] {
+		confirm(args, [&](bool) {
+			answers.push_back("unlink");
+		}, [&] {
+			answers.push_back("keep");
+		});
+		return QPointer<Dialog::DialogLayerWidget>(topDialog());
+	};
+	auto layer = ask();
+	ASSERT_NE(layer, nullptr);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return focused() == ButtonWithText(layer, "Unlink");
+	}, 2000));
+	key(Qt::Key_Tab);
+	EXPECT_EQ(focused(), ButtonWithText(layer, "Keep"));
+	key(Qt::Key_Tab);
+	EXPECT_EQ(focused(), ButtonWithText(layer, "Unlink"));
+	key(Qt::Key_Backtab, Qt::ShiftModifier);
+	key(Qt::Key_Space);
+	EXPECT_EQ(answers, QStringList{ "keep" });
+	ASSERT_TRUE(QTest::qWaitFor([&] { return _stack->layers().empty(); }, 2000));
+
+	layer = ask();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return layer && focused() == ButtonWithText(layer, "Unlink");
+	}, 2000));
+	key(Qt::Key_Return);
+	EXPECT_EQ(answers, (QStringList{ "keep", "unlink" }));
+	ASSERT_TRUE(QTest::qWaitFor([&] { return _stack->layers().empty(); }, 2000));
 }
 
 TEST_F(BoxesTest, TipBoxKindsChooseIconAndLayout) {

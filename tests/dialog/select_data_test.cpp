@@ -53,6 +53,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -824,24 +825,37 @@ TEST_F(SelectDataTest, SessionRecordsTellNewAndReaddedBindings) {
 	EXPECT_EQ(start->selectedColumns, (std::vector<int>{ 0, 2, 1 }));
 }
 
+// Cancel, or Escape wherever the keyboard is in the dialog.
 TEST_F(SelectDataTest, CancelLeavesTheOpenersSelection) {
-	auto start = std::make_shared<Data::DataExcelSelected>();
-	start->selectedRows = { 1 };
-	start->setColSelected(0);
-	const auto copy = start->copy();
-	const auto dialog = showOn(
-		book("cancel.xlsx", { Sheet(Names(3), 2) }),
-		start,
-		false);
-	dialog->addColTypeToColumn(2, {});
-	dialog->setColumnChecked(2, true);
-	dialog->clearButtonsFromColumn(0, Dialog::ButtonType::All);
-	Tests::PressButton(*dialog, "Cancel");
-	EXPECT_EQ(_cancelled, 1);
-	EXPECT_EQ(_confirmed.calls, 0);
-	EXPECT_EQ(start->selectedColumns, copy->selectedColumns);
-	EXPECT_EQ(start->sheetColTypes, copy->sheetColTypes);
-	EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
+	for (const auto escape : { false, true }) {
+		SCOPED_TRACE(escape ? "Escape" : "Cancel");
+		_cancelled = 0;
+		auto start = std::make_shared<Data::DataExcelSelected>();
+		start->selectedRows = { 1 };
+		start->setColSelected(0);
+		const auto copy = start->copy();
+		const auto dialog = showOn(
+			book("cancel.xlsx", { Sheet(Names(3), 2) }),
+			start,
+			false);
+		dialog->addColTypeToColumn(2, {});
+		dialog->setColumnChecked(2, true);
+		dialog->clearButtonsFromColumn(0, Dialog::ButtonType::All);
+		if (escape) {
+			ASSERT_TRUE(Tests::SpinUntil([&] { return !dialog->busy(); }));
+			const auto focused = QApplication::focusWidget();
+			ASSERT_TRUE(focused
+				&& (focused == dialog || dialog->isAncestorOf(focused)));
+			QTest::keyClick(focused, Qt::Key_Escape);
+		} else {
+			Tests::PressButton(*dialog, "Cancel");
+		}
+		EXPECT_EQ(_cancelled, 1);
+		EXPECT_EQ(_confirmed.calls, 0);
+		EXPECT_EQ(start->selectedColumns, copy->selectedColumns);
+		EXPECT_EQ(start->sheetColTypes, copy->sheetColTypes);
+		EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
+	}
 }
 
 TEST_F(SelectDataTest, LoadingOverlayBlocksAtOnceAndDimsAfterHalfASecond) {

@@ -36,6 +36,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,30 @@ TEST_F(UsagePolicyTest, AnswersAreWrittenAtOnce) {
 	}
 	// Written before the quit was asked for.
 	EXPECT_EQ(_valueAtQuit, -2);
+}
+
+// The consent answers from the keyboard: the focus starts on agreeing and
+// Tab goes along the answers only, the links left out.
+TEST_F(UsagePolicyTest, TheConsentAnswersFromTheKeyboard) {
+	setConsent(-1);
+	const auto dialog = show(0);
+	ASSERT_NE(dialog, nullptr);
+	window()->activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+	const auto focused = [] {
+		return dynamic_cast<Ui::PushButton*>(QApplication::focusWidget());
+	};
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return focused() == dialog->agreeButton();
+	}, 5000));
+	QTest::keyClick(focused(), Qt::Key_Tab);
+	EXPECT_EQ(focused(), dialog->declineExitButton());
+	QTest::keyClick(focused(), Qt::Key_Tab);
+	ASSERT_EQ(focused(), dialog->declineBrowseButton());
+	QTest::keyClick(focused(), Qt::Key_Return);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }, 5000));
+	EXPECT_EQ(savedConsent(), 1);
+	EXPECT_EQ(_quits, 0);
 }
 
 TEST_F(UsagePolicyTest, AcceptedWithdrawalClearsLocalDataAndGoesHome) {

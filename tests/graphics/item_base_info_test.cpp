@@ -22,6 +22,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/scene_fixture.h"
+#include "support/send_mouse.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/image/image_name.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QMetaType>
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QLabel>
@@ -178,14 +180,39 @@ TEST(ItemBaseInfo, ShowsAndEnablesTheSelectionsFields) {
 	// Scene units are 1/8 mm: 40 shows 5.0, 100 shows 12.5.
 	bar.select(f, { shape });
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 10., 7.5 }));
-	// Several: the topmost is the reference, and the size is the union of
-	// their own rectangles, each in its own coordinates. The other shape,
-	// selected first and so alone, is raised; the shape joins unraised.
+	// Several: the box around all of them, each where it stands.
 	bar.select(f, { other, shape });
-	EXPECT_EQ(bar.shown(), (std::vector<double>{ 25., 10., 10., 7.5 }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 25., 10. }));
 	bar.select(f, {});
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 0., 0., 0., 0. }));
 	EXPECT_TRUE(bar.changes.empty());
+}
+
+// A text above a code, selected together: the fields show the box of
+// both, and a typed position moves both by its step from that box.
+TEST(ItemBaseInfo, SeveralShowTheirBoxAndMoveFromIt) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto upper = f.addShape(QRectF(80., 60., 160., 40.));
+	const auto lower = f.addShape(QRectF(120., 150., 80., 90.));
+	const auto top = [](Item::Base *e) {
+		return e->paintRect().translated(e->pos()).top();
+	};
+	bar.select(f, { lower, upper });
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 10., 7.5, 20., 22.5 }));
+
+	bar.type(1, "10");
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(bar.changes[0], Change(2, 60., 80.));
+	EXPECT_NEAR(top(upper), 80., 1e-5);
+	EXPECT_NEAR(top(lower), 170., 1e-5);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 10., 10., 20., 22.5 }));
+
+	bar.type(0, "5");
+	ASSERT_EQ(bar.changes.size(), 2u);
+	EXPECT_EQ(bar.changes[1], Change(1, 80., 40.));
+	EXPECT_NEAR(lower->paintRect().translated(lower->pos()).left(), 80., 1e-5);
 }
 
 TEST(ItemBaseInfo, TypedPositionsFireSceneUnits) {
@@ -232,6 +259,35 @@ TEST(ItemBaseInfo, TypedSizeKeepsToTheMinimum) {
 	EXPECT_DOUBLE_EQ(
 		bar.bar->field(2)->value(),
 		bar.bar->shownValue(minimum));
+}
+
+// A wheel passing over the bar, as the window system delivers it to the
+// field's text: without the focus it moves nothing; clicked into, the
+// field steps.
+TEST(ItemBaseInfo, WheelStepsOnlyAFieldWithTheFocus) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	bar.select(f, { shape });
+	const auto box = bar.bar->field(0);
+	const auto wheel = [&] {
+		const auto target = box->editor();
+		auto event = Tests::WheelAt(target, target->rect().center(), -120);
+		QSpontaneKeyEvent::setSpontaneous(&event);
+		QCoreApplication::instance()->notify(target, &event);
+	};
+	f.view().setFocus();
+	wheel();
+	EXPECT_FALSE(box->hasFocus());
+	EXPECT_EQ(box->value(), 5.);
+	EXPECT_TRUE(bar.changes.empty());
+
+	box->setFocus();
+	QApplication::processEvents();
+	wheel();
+	EXPECT_EQ(box->value(), 4.);
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(bar.changes[0], Change(1, 40., 32.));
 }
 
 TEST(ItemBaseInfo, NudgesOnlyPositions) {
@@ -480,11 +536,11 @@ TEST(ItemBaseInfo, TwinsAndForeignItemsStayOut) {
 		(std::vector<bool>{ true, true, false, false }));
 	// With three, the twin's rectangle counts again.
 	bar.bar->onSelectedItemsChanged(Items({ twin, other, shape }));
-	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 10., 7.5 }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 25., 15. }));
 	// Twins only: left as they were.
 	other->setIsMirrorSelected(true);
 	bar.bar->onSelectedItemsChanged(Items({ twin, other }));
-	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 10., 7.5 }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 25., 15. }));
 
 	// Items that are no canvas elements are left out; none left is an
 	// empty selection.

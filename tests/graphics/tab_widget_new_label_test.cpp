@@ -1,4 +1,5 @@
 #include "Graphics/widgets/tab_widget.h"
+#include "lang/lang_keys.h"
 
 #include "Data/data_login.h"
 #include "Database/dao.h"
@@ -74,6 +75,11 @@
 #include <vector>
 
 namespace {
+
+// What a lookup that got no answer tells the user.
+[[nodiscard]] QString NeedsServer() {
+	return tr::lng_check_label_needs_server(tr::now);
+}
 
 using namespace Graphics;
 using Tests::FakeResponse;
@@ -462,6 +468,8 @@ TEST_F(NewLabelTest, FailedFetchesStoreNothing) {
 	const Case cases[] = {
 		{ "detail", FakeResponse::Code(500), "/files/a.png",
 			FakeResponse::Ok(Png()), "Abnormal label" },
+		{ "unanswered", FakeResponse::Drop(), "/files/a.png",
+			FakeResponse::Ok(Png()), NeedsServer() },
 		{ "missing", detail(_server.url("/files/b.png")), "/files/b.png",
 			missing, "Switch failed" },
 		{ "dropped", detail(_server.url("/files/c.png")), "/files/c.png",

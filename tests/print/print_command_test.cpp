@@ -51,6 +51,11 @@
 
 namespace {
 
+// What a lookup that got no answer tells the user.
+[[nodiscard]] QString NeedsServer() {
+	return tr::lng_check_label_needs_server(tr::now);
+}
+
 using Dialog::PrintPreview;
 using Kind = Core::GraphicsType;
 using Tests::FakeResponse;
@@ -497,6 +502,8 @@ TEST_F(PrintCommandTest, SwitchFetchesAnUnknownStock) {
 	const Case cases[] = {
 		{ "detail", FakeResponse::Code(500), "a.png", FakeResponse::Ok(Png()),
 			"Abnormal label" },
+		{ "unanswered", FakeResponse::Drop(), "a.png", FakeResponse::Ok(Png()),
+			NeedsServer() },
 		{ "no name", FakeResponse::Reply(json11::Json::object{
 			{ "labelName", "" }, { "width", "50" } }), "b.png",
 			FakeResponse::Ok(Png()), "Abnormal label" },
@@ -992,9 +999,11 @@ TEST_F(CableLabelCheckTest, SilentCatalogueEndsInAToast) {
 	_server.route("/label/getPreciseLabel", FakeResponse::Silence());
 	const auto view = openCable();
 	ASSERT_NE(view, nullptr);
+	// The label may be fine: the user hears that the lookup needs the
+	// server.
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return toast() == "Abnormal label";
-	}, kWaitMs));
+		return toast() == NeedsServer();
+	}, kWaitMs)) << toast().toStdString();
 	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
 	EXPECT_EQ(_main->labelCheck()->cableLabelCheck(), nullptr);
 	EXPECT_EQ(prompt(), nullptr);

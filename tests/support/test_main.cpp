@@ -159,6 +159,9 @@ int main(int argc, char *argv[]) {
 	qputenv("XDG_DATA_HOME", data.toUtf8());
 	qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
 	qputenv("XDG_CACHE_HOME", (root.path() + "/cache").toUtf8());
+	// No desktop's session bus: its file manager would open windows. A
+	// test that needs a bus starts its own.
+	qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-bus").toUtf8());
 
 	// The program's relative paths (its working folder, by default) land
 	// in a folder of this process, never in the build folder that every

@@ -6,12 +6,15 @@
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/rotated_label.h"
 #include "ui/widgets/tooltip.h"
 #include "styles/style_widgets.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QRegion>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLabel>
@@ -253,26 +256,120 @@ constexpr auto kEllipsis = QChar(0x2026);
 	return QString("wider");
 }
 
-// The text the widget draws and why it is cut, or nothing when the
-// widget draws no text this walk knows.
+// The text the widget draws, why it is cut, if it is, and where its
+// glyphs lie in the widget (empty where the walk cannot tell).
 struct Drawn {
 	QString text;
 	std::optional<QString> cut;
+	QRegion area;
 };
+
+// Where a text of `size` lies inside `area` by `align`, cut to the area.
+[[nodiscard]] QRect Placed(QSize size, Qt::Alignment align, QRect area) {
+	return QStyle::alignedRect(
+		Qt::LeftToRight,
+		align,
+		size.boundedTo(area.size()),
+		area) & area;
+}
+
+[[nodiscard]] QRect LabelArea(const Ui::Label *label) {
+	const auto &st = label->st();
+	const auto area = label->rect().adjusted(
+		st.textPosition.x(),
+		st.textPosition.y(),
+		0,
+		0);
+	const auto font = label->textFont();
+	const auto text = label->text() + label->suffix();
+	const auto metrics = QFontMetrics(font);
+	const auto width = Advance(font, text);
+	const auto lines = (width > area.width())
+		? std::max(area.height() / std::max(metrics.height(), 1), 1)
+		: 1;
+	const auto size = QSize(width, lines * metrics.height());
+	return Placed(size, Qt::Alignment(st.align), area);
+}
+
+[[nodiscard]] QRegion QLabelArea(const QLabel *label) {
+	const auto area = label->contentsRect().marginsRemoved(QMargins(
+		label->margin(),
+		label->margin(),
+		label->margin(),
+		label->margin()));
+	if (!label->wordWrap()) {
+		const auto size = QFontMetrics(label->font()).boundingRect(
+			QRect(0, 0, 1 << 20, 1 << 20),
+			int(label->alignment()),
+			label->text()).size();
+		return Placed(size, label->alignment(), area);
+	}
+	// Each line of a wrapped text where it is drawn: the short last line
+	// leaves room beside it.
+	auto layout = QTextLayout(label->text(), label->font());
+	auto option = QTextOption(label->alignment());
+	option.setWrapMode(QTextOption::WordWrap);
+	layout.setTextOption(option);
+	auto lines = QRegion();
+	auto height = 0.;
+	layout.beginLayout();
+	for (auto line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+		line.setLineWidth(area.width());
+		line.setPosition(QPointF(0., height));
+		height += line.height();
+		lines += QRectF(
+			line.x() + line.cursorToX(line.textStart()),
+			line.y(),
+			line.naturalTextWidth(),
+			line.height()).toAlignedRect();
+	}
+	layout.endLayout();
+	const auto box = Placed(
+		QSize(area.width(), int(std::ceil(height))),
+		label->alignment() & Qt::AlignVertical_Mask,
+		area);
+	return lines.translated(box.topLeft()) & area;
+}
+
+[[nodiscard]] QRect ButtonArea(const Ui::PushButton *button) {
+	const auto area = button->rect().marginsRemoved(button->textPadding());
+	const auto font = button->textFont();
+	const auto size = QSize(
+		Advance(font, button->text()),
+		QFontMetrics(font).height());
+	return Placed(size, Qt::AlignCenter, area);
+}
+
+[[nodiscard]] QRect IconButtonArea(const Ui::IconButton *button) {
+	const auto area = button->textRect();
+	const auto font = button->textFont();
+	const auto size = QSize(
+		Advance(font, button->text()),
+		QFontMetrics(font).height());
+	return Placed(size, Qt::AlignCenter, area);
+}
 
 [[nodiscard]] std::optional<Drawn> Check(const QWidget *widget) {
 	if (const auto label = dynamic_cast<const Ui::Label*>(widget)) {
-		return Drawn{ label->text(), CheckLabel(label) };
+		return Drawn{ label->text(), CheckLabel(label), LabelArea(label) };
 	} else if (const auto button = dynamic_cast<const Ui::PushButton*>(widget)) {
-		return Drawn{ button->text(), CheckPushButton(button) };
+		return Drawn{
+			button->text(),
+			CheckPushButton(button),
+			ButtonArea(button),
+		};
 	} else if (const auto icon = dynamic_cast<const Ui::IconButton*>(widget)) {
-		return Drawn{ icon->text(), CheckIconButton(icon) };
+		return Drawn{ icon->text(), CheckIconButton(icon), IconButtonArea(icon) };
 	} else if (const auto qlabel = qobject_cast<const QLabel*>(widget)) {
 		if (qlabel->pixmap(Qt::ReturnByValue).isNull()) {
-			return Drawn{ qlabel->text(), CheckQLabel(qlabel) };
+			return Drawn{
+				qlabel->text(),
+				CheckQLabel(qlabel),
+				QLabelArea(qlabel),
+			};
 		}
 	} else if (const auto qbutton = qobject_cast<const QAbstractButton*>(widget)) {
-		return Drawn{ qbutton->text(), CheckQtButton(qbutton) };
+		return Drawn{ qbutton->text(), CheckQtButton(qbutton), QRegion() };
 	}
 	return std::nullopt;
 }
@@ -295,6 +392,76 @@ struct Drawn {
 		child = parent;
 	}
 	return result;
+}
+
+// The part of `widget` that its ancestors up to `root` show, scroll
+// areas' viewports included, in the widget's coordinates.
+[[nodiscard]] QRect ShownPart(const QWidget *widget, const QWidget *root) {
+	auto result = widget->rect();
+	auto offset = QPoint();
+	for (auto child = widget; child != root && child->parentWidget();) {
+		offset += child->pos();
+		child = child->parentWidget();
+		result &= child->rect().translated(-offset);
+	}
+	return result;
+}
+
+// More than a rounding's overlap.
+[[nodiscard]] bool Overlap(const QRegion &a, const QRegion &b) {
+	for (const auto &rect : a & b) {
+		if (rect.width() > kSlack && rect.height() > kSlack) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// The dialog layer a widget is drawn in, or null for the window below
+// the layers: texts of two layers are meant to lie over each other.
+[[nodiscard]] const QWidget *LayerOf(const QWidget *widget) {
+	for (auto w = widget; w; w = w->parentWidget()) {
+		if (Ui::IsDialogLayer(w)) {
+			return w;
+		}
+	}
+	return nullptr;
+}
+
+// The nearest widget holding both.
+[[nodiscard]] const QWidget *CommonAncestor(
+		const QWidget *a,
+		const QWidget *b) {
+	auto result = a;
+	while (result && result != b && !result->isAncestorOf(b)) {
+		result = result->parentWidget();
+	}
+	return result;
+}
+
+// The child of `ancestor` that holds `widget`, or the widget itself.
+[[nodiscard]] const QWidget *BranchOf(
+		const QWidget *widget,
+		const QWidget *ancestor) {
+	auto result = widget;
+	while (result->parentWidget() && result->parentWidget() != ancestor) {
+		result = result->parentWidget();
+	}
+	return result;
+}
+
+// Two texts that their common parent lays out itself, one of them at
+// least placed there directly: a panel or a popup that floats over
+// another part (the guide, a list that drops down) holds its own texts.
+[[nodiscard]] bool LaidOutTogether(const QWidget *a, const QWidget *b) {
+	const auto common = CommonAncestor(a, b);
+	return common
+		&& LayerOf(a) == LayerOf(b)
+		&& (BranchOf(a, common) == a || BranchOf(b, common) == b);
+}
+
+[[nodiscard]] bool Related(const QWidget *a, const QWidget *b) {
+	return a == b || a->isAncestorOf(b) || b->isAncestorOf(a);
 }
 
 } // namespace
@@ -349,6 +516,14 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 		QString where;
 	};
 	auto elided = std::vector<Shown>();
+	// Texts as drawn, in the root's coordinates and cut to what their
+	// ancestors show.
+	struct Area {
+		const QWidget *widget = nullptr;
+		QString text;
+		QRegion area;
+	};
+	auto placed = std::vector<Area>();
 	auto widgets = root->findChildren<QWidget*>();
 	widgets.prepend(root);
 	for (const auto widget : widgets) {
@@ -360,6 +535,14 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 		const auto drawn = Check(widget);
 		if (!drawn || drawn->text.trimmed().isEmpty()) {
 			continue;
+		}
+		if (const auto area = drawn->area & ShownPart(widget, root)
+			; !area.isEmpty()) {
+			placed.push_back({
+				widget,
+				drawn->text,
+				area.translated(widget->mapTo(root, QPoint())),
+			});
 		}
 		if (drawn->cut) {
 			result.push_back({ drawn->text, Where(widget), *drawn->cut });
@@ -379,6 +562,23 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 		const auto visible = VisiblePart(widget, root);
 		if (visible != widget->rect() && !visible.isEmpty()) {
 			result.push_back({ drawn->text, Where(widget), "outside" });
+		}
+	}
+	// Two texts drawn over each other.
+	for (auto i = std::size_t(); i != placed.size(); ++i) {
+		const auto &text = placed[i];
+		for (auto j = i + 1; j != placed.size(); ++j) {
+			const auto &other = placed[j];
+			if (!Related(text.widget, other.widget)
+				&& LaidOutTogether(text.widget, other.widget)
+				&& Overlap(text.area, other.area)) {
+				result.push_back({
+					text.text + "\" over \"" + other.text,
+					Where(text.widget) + " / " + Where(other.widget) + " in "
+						+ Where(CommonAncestor(text.widget, other.widget)),
+					"overlap",
+				});
+			}
 		}
 	}
 	return result;

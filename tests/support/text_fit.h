@@ -12,7 +12,8 @@ namespace Tests {
 struct CutText {
 	QString text;
 	QString where; // the widget's class and object name
-	QString why; // "elided", "wider", "lower", "outside" or "alike"
+	QString why; // "elided", "wider", "lower", "outside", "alike" or
+	// "overlap" (two texts drawn over each other)
 };
 
 // Walks the visible widgets of `root` that draw a text (our labels and
@@ -21,9 +22,9 @@ struct CutText {
 // or taller than its widget, or lies partly outside an ancestor that
 // clips it (scroll areas' viewports excepted: they clip on purpose), and
 // labels of one list (siblings, or the same place in sibling cards)
-// elided to the same shown text. A Qt label that elided its text itself
-// (an ellipsis in its text) needs the whole text in its own tip or its
-// parent's.
+// elided to the same shown text, and two texts drawn over each other
+// where both show. A Qt label that elided its text itself (an ellipsis
+// in its text) needs the whole text in its own tip or its parent's.
 [[nodiscard]] std::vector<CutText> FindCutTexts(QWidget *root);
 
 // The cut texts as lines for a test's failure message.

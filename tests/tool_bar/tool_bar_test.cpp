@@ -653,6 +653,25 @@ TEST_F(ToolBarWindow, EntryPicturesLoad) {
 	delete popup.data();
 }
 
+// Escape closes the popup wherever the keyboard's focus is; other keys
+// leave it open.
+TEST_F(ToolBarWindow, EscapeClosesThePopup) {
+	auto host = QWidget();
+	host.resize(800, 600);
+	host.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+	const auto popup = QPointer<ToolBar::AlignView>(
+		new ToolBar::AlignView(2, &host));
+	popup->move(100, 100);
+	QCursor::setPos(host.mapToGlobal(QPoint(196, 200)));
+	QTest::keyClick(&host, Qt::Key_A);
+	QTest::keyClick(popup->labelTab(), Qt::Key_Down);
+	ASSERT_TRUE(popup);
+	EXPECT_TRUE(popup->isVisible());
+	QTest::keyClick(&host, Qt::Key_Escape);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 2000));
+}
+
 // The popup for one, two and three selected items.
 TEST_F(ToolBarWindow, PopupByCount) {
 	auto host = QWidget();

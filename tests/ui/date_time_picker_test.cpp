@@ -2,6 +2,7 @@
 #include "ui/widgets/time_picker.h"
 
 #include "crl/crl_time.h"
+#include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
+#include <QtGui/QPaintEngine>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -40,6 +42,64 @@ public:
 
 private:
 	Tests::TestClock _clock;
+
+};
+
+// The lines of text a widget paints, in order.
+class PaintedLines final : public QPaintDevice {
+public:
+	explicit PaintedLines(QSize size) : _size(size) {
+	}
+
+	[[nodiscard]] static QStringList Of(QWidget *widget) {
+		auto device = PaintedLines(widget->size());
+		widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+		return device._engine.lines;
+	}
+
+	QPaintEngine *paintEngine() const override {
+		return &_engine;
+	}
+
+protected:
+	int metric(PaintDeviceMetric metric) const override {
+		switch (metric) {
+		case PdmWidth: return _size.width();
+		case PdmHeight: return _size.height();
+		case PdmDepth: return 32;
+		case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY:
+			return 96;
+		case PdmDevicePixelRatio: return 1;
+		case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+		default: return QPaintDevice::metric(metric);
+		}
+	}
+
+private:
+	class Engine final : public QPaintEngine {
+	public:
+		QStringList lines;
+
+		bool begin(QPaintDevice *) override {
+			return true;
+		}
+		bool end() override {
+			return true;
+		}
+		void updateState(const QPaintEngineState &) override {
+		}
+		void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {
+		}
+		void drawTextItem(const QPointF &, const QTextItem &item) override {
+			lines.push_back(item.text());
+		}
+		Type type() const override {
+			return User;
+		}
+	};
+
+	QSize _size;
+	mutable Engine _engine;
 
 };
 
@@ -348,6 +408,31 @@ TEST_F(PickerTest, TimePickerFormatsAndConfirms) {
 	QTest::mouseClick(picker->okButton(), Qt::LeftButton);
 	ASSERT_EQ(confirmed.count(), 2);
 	EXPECT_EQ(confirmed[1][0].toTime(), kTime);
+}
+
+// The current-time notice is a sentence of several lines: each line ends
+// at a word.
+TEST_F(PickerTest, CurrentTimeNoticeBreaksBetweenWords) {
+	const auto picker = new Ui::TimePicker(_field.get());
+	_field->setDropDownWidget(picker);
+	picker->setCurrentTimeEnabled(true);
+	open();
+	ASSERT_TRUE(picker->isVisible());
+	const auto text = tr::lng_msg_1_9_0_39(tr::now);
+	auto note = static_cast<Ui::Label*>(nullptr);
+	for (const auto label : picker->findChildren<Ui::Label*>()) {
+		if (label->text() == text) {
+			note = label;
+		}
+	}
+	ASSERT_NE(note, nullptr);
+	const auto lines = PaintedLines::Of(note);
+	ASSERT_GT(lines.size(), 1) << "the notice fits one line: it tests nothing";
+	for (const auto &line : lines) {
+		EXPECT_TRUE(text.contains(line.trimmed()));
+	}
+	EXPECT_EQ(lines.join(' ').simplified(), text.simplified())
+		<< lines.join('|').toStdString();
 }
 
 TEST_F(PickerTest, PanelsOpenInTheMainWidgetUnderTheField) {

@@ -309,7 +309,7 @@ void TabWidget::Impl::fetchPrinterLabel(const QString &name) {
 			bool ok,
 			std::optional<Data::Label::Detail> detail) {
 		if (!ok || !detail) {
-			failed(tr::lng_check_label_not_found(tr::now));
+			failed(Data::Label::LookupFailureText(detail.has_value()));
 			return;
 		}
 		const auto label = Data::Label::StockOfDetail(*detail);

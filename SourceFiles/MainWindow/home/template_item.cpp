@@ -136,15 +136,11 @@ void SetTextColor(QLabel *label, const QColor &color) {
 	}
 	const auto largest = PreviewBox(
 		HomePage::RightView::GridView::LargestCard()) * ratio;
-	const auto width = std::clamp(largest.width(), 1, image.width());
-	const auto height = std::clamp(largest.height(), 1, image.height());
-	if (width != image.width() || height != image.height()) {
-		// The cards stretch the picture to their box, so each side is
-		// reduced on its own.
+	if (image.width() > largest.width() || image.height() > largest.height()) {
+		// The cards fit the picture into their box in its proportions.
 		image = image.scaled(
-			width,
-			height,
-			Qt::IgnoreAspectRatio,
+			largest.expandedTo(QSize(1, 1)),
+			Qt::KeepAspectRatio,
 			Qt::SmoothTransformation);
 	}
 	return image.convertToFormat(image.hasAlphaChannel()
@@ -420,6 +416,7 @@ void HomePage::RightView::GridView::TemplateItem::refreshBg() {
 		_preparedSize = QSize();
 		++_pictureReads;
 	}
+	// Pictures keep their proportions, centred in the box.
 	const auto size = _previewLabel->size();
 	if (size == _preparedSize) {
 	} else if (own) {
@@ -428,7 +425,8 @@ void HomePage::RightView::GridView::TemplateItem::refreshBg() {
 			: QPixmap::fromImage(Images::Prepare(
 				_picture,
 				size.width(),
-				size.height())));
+				size.height(),
+				{ .KeepAspectRatio = true })));
 	} else {
 		// Most cards show the placeholder, at the grid's one card size.
 		static auto prepared = std::tuple<QString, QSize, QPixmap>();
@@ -437,7 +435,8 @@ void HomePage::RightView::GridView::TemplateItem::refreshBg() {
 			prepared = { source, size, QPixmap::fromImage(Images::Prepare(
 				_picture,
 				size.width(),
-				size.height())) };
+				size.height(),
+				{ .KeepAspectRatio = true })) };
 		}
 		_previewLabel->setPixmap(pixmap);
 	}

@@ -681,6 +681,19 @@ void PushButton::paintEvent(QPaintEvent */*e*/) {
 		p.drawPixmap(spinner, _frame);
 	}
 	p.drawElideText(textRect, _text, Qt::AlignCenter);
+
+	if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
+		// The keyboard's mark, in the text's colour so that it shows on
+		// every background.
+		const auto inset = b + style::ConvertScale(2) + 0.5;
+		p.setPen(QPen(p.pen().color(), style::ConvertScale(1)));
+		p.setBrush(Qt::NoBrush);
+		const auto radius = std::max(_st.radius - inset, 0.);
+		p.drawRoundedRect(
+			background.adjusted(inset, inset, -inset, -inset),
+			radius,
+			radius);
+	}
 }
 
 } // namespace Ui

@@ -358,6 +358,9 @@ void PickerPopup::buildFrame(
 		notice,
 		tr::lng_msg_1_9_0_39(tr::now),
 		st.currentTimeHint);
+	// A sentence of several lines at this width: break between words.
+	result.currentTimeNote->wrapFlags = Qt::TextWordWrap;
+	result.currentTimeNote->resizeWidget();
 	noticeLayout->addWidget(result.currentTimeLabel, 0, Qt::AlignHCenter);
 	noticeLayout->addWidget(result.currentTimeNote, 0, Qt::AlignHCenter);
 	noticeLayout->addStretch();

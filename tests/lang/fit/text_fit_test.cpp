@@ -81,6 +81,7 @@
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -521,6 +522,43 @@ TEST_P(SignedInFit, PrinterAndCloudDialogsShowWholeTexts) {
 	QTest::mouseClick(save->cloudView(), Qt::LeftButton);
 	walk("save_cloud");
 	closeLayers();
+}
+
+// The walk itself: texts side by side pass, two texts drawn over each
+// other fail.
+TEST(TextFitCheck, FindsTextsDrawnOverEachOther) {
+	auto root = QWidget();
+	root.resize(400, 140);
+	const auto name = new QLabel("Etichetta personalizzata", &root);
+	name->adjustSize();
+	name->move(10, 10);
+	const auto title = new QLabel("Direction", &root);
+	title->adjustSize();
+	title->move(name->x() + name->width() + 8, 10);
+	root.show();
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+
+	title->move(name->x() + name->width() / 2, 10);
+	auto cuts = Tests::FindCutTexts(&root);
+	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
+	EXPECT_EQ(cuts[0].why, "overlap");
+
+	// Where a scroll area's viewport hides one of them, nothing is drawn
+	// over it.
+	const auto viewport = new QWidget(&root);
+	viewport->setGeometry(0, 50, 400, 20);
+	const auto hidden = new QLabel("Video Tutorials", viewport);
+	hidden->adjustSize();
+	hidden->move(10, 30);
+	viewport->show();
+	const auto card = new QLabel("Download App", &root);
+	card->adjustSize();
+	card->move(10, 80);
+	card->show();
+	title->move(name->x() + name->width() + 8, 10);
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

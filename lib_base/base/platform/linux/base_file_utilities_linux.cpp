@@ -8,11 +8,25 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtGui/QDesktopServices>
 
 #include <cstdio>
 
 namespace base::Platform {
+namespace {
+
+// A file manager that is started for the call answers within this.
+constexpr auto kFileManagerTimeout = 5000; // ms
+
+void OpenFolder(const QString &folder) {
+	QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+} // namespace
 
 QString BundledResourcesPath() {
 	// The resources sit next to the executable.
@@ -39,9 +53,35 @@ void ShowInFolder(const QString &path) {
 		LOG(("Platform Error: nothing to show, \"%1\" is gone.").arg(path));
 		return;
 	}
-	// The file managers take no file to select through a URL: the folder
-	// is opened.
-	QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+	const auto folder = info.absolutePath();
+	// Only the file manager's own bus call selects the file; where no
+	// file manager answers it, the folder is opened.
+	auto bus = QDBusConnection::sessionBus();
+	if (!bus.isConnected()) {
+		OpenFolder(folder);
+		return;
+	}
+	auto message = QDBusMessage::createMethodCall(
+		"org.freedesktop.FileManager1",
+		"/org/freedesktop/FileManager1",
+		"org.freedesktop.FileManager1",
+		"ShowItems");
+	message << QStringList{
+		QUrl::fromLocalFile(info.absoluteFilePath()).toString(),
+	} << QString();
+	const auto watcher = new QDBusPendingCallWatcher(
+		bus.asyncCall(message, kFileManagerTimeout));
+	QObject::connect(
+		watcher,
+		&QDBusPendingCallWatcher::finished,
+		[=](QDBusPendingCallWatcher *call) {
+			if (call->isError()) {
+				LOG(("Platform Error: no file manager selects \"%1\": %2."
+					).arg(path, call->error().message()));
+				OpenFolder(folder);
+			}
+			call->deleteLater();
+		});
 }
 
 } // namespace base::Platform
