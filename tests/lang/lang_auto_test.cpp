@@ -208,6 +208,7 @@ TEST(LangTable, AllowedTagsFollowTheDefaults) {
 		{ 211, { 7 } },
 		{ 220, { 9 } },
 		{ 222, { 10 } },
+		{ 773, { 11 } }, { 774, { 11 } }, { 775, { 11 } },
 	};
 	for (ushort key = 0; key != kKeysCount; ++key) {
 		const auto i = expected.find(key);
@@ -220,7 +221,7 @@ TEST(LangTable, AllowedTagsFollowTheDefaults) {
 
 	const char *names[] = {
 		"month", "day", "year", "count", "limit", "total", "week",
-		"newVersion", "currentVersion", "version", "lng",
+		"newVersion", "currentVersion", "version", "lng", "printer",
 	};
 	for (ushort tag = 0; tag != kTagsCount; ++tag) {
 		EXPECT_EQ(GetTagIndex(QLatin1String(names[tag])), tag);
