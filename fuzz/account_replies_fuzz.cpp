@@ -3,13 +3,13 @@
 // by the session, which deciphers its record; the reply checks and the
 // deciphering of a record alone; or the scan-to-login event stream, fed
 // in pieces of the size the next byte gives, as the network delivers it.
+#include "fuzz_server.h"
 #include "fuzz_support.h"
 
 #include "Data/data_login.h"
 #include "Data/data_util.h"
 #include "Net/scan_to_login.h"
 #include "rpl/lifetime.h"
-#include "support/fake_http_server.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -35,35 +35,18 @@ Login &Session() {
 	return *result;
 }
 
-// What the process's one server answers to the current input; made once,
-// as its listening socket and the address it sets do not depend on the
-// input.
-QByteArray Reply;
-
-Tests::FakeHttpServer &Server() {
-	static const auto result = [] {
-		const auto server = new Tests::FakeHttpServer();
-		server->useAsBaseUrl("/api");
-		server->routePrefix("/", [](const Tests::FakeRequest &) {
-			return Tests::FakeResponse::Ok(Reply);
-		});
-		return server;
-	}();
-	return *result;
-}
-
 // One login request answered with the reply.
 void LogIn(const QByteArray &reply) {
-	auto &server = Server();
+	auto &server = Fuzz::Server();
 	// The input's bytes live only during the call.
-	Reply = QByteArray(reply.constData(), reply.size());
+	Fuzz::ServerReply() = QByteArray(reply.constData(), reply.size());
 	auto &session = Session();
 	(void)session.userLogin(Login::LoginType::Phone, "5550100", "123456");
 	(void)session.userInfo();
 	session.setToken(QString());
 	// A code that ends the session does so a moment later.
 	QCoreApplication::processEvents();
-	Reply = QByteArray();
+	Fuzz::ServerReply() = QByteArray();
 	server.forgetRequests();
 }
 

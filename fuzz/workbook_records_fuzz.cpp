@@ -4,6 +4,7 @@
 // entry is then added and read back; or a reply of the cloud workbook
 // list or of a workbook's registration, sent by the fake server on
 // 127.0.0.1, whose records name the copies that are fetched.
+#include "fuzz_server.h"
 #include "fuzz_support.h"
 
 #include "Data/data_excel_network.h"
@@ -11,7 +12,6 @@
 #include "Database/global.h"
 #include "Storage/storage.h"
 #include "core/core_settings.h"
-#include "support/fake_http_server.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -67,27 +67,10 @@ void UseRecord(const ExcelFileParamsPtr &file) {
 	}
 }
 
-// What the process's one server answers to the current input; made once,
-// as its listening socket and the address it sets do not depend on the
-// input.
-QByteArray Reply;
-
-Tests::FakeHttpServer &Server() {
-	static const auto result = [] {
-		const auto server = new Tests::FakeHttpServer();
-		server->useAsBaseUrl("/api");
-		server->routePrefix("/", [](const Tests::FakeRequest &) {
-			return Tests::FakeResponse::Ok(Reply);
-		});
-		return server;
-	}();
-	return *result;
-}
-
 void AskServer(const QByteArray &reply, Layer layer) {
-	auto &server = Server();
+	auto &server = Fuzz::Server();
 	// The input's bytes live only during the call.
-	Reply = QByteArray(reply.constData(), reply.size());
+	Fuzz::ServerReply() = QByteArray(reply.constData(), reply.size());
 	const auto network = DataExcelNetwork::instance();
 	if (layer == kFileList) {
 		network->requestExcelFileList("fuzz-token", [](
@@ -106,7 +89,7 @@ void AskServer(const QByteArray &reply, Layer layer) {
 	}
 	// A code that ends the session does so a moment later.
 	QCoreApplication::processEvents();
-	Reply = QByteArray();
+	Fuzz::ServerReply() = QByteArray();
 	server.forgetRequests();
 }
 

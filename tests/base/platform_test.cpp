@@ -3,6 +3,7 @@
 #include "base/platform/base_platform_info.h"
 
 #include "support/test_integration.h"
+#include "support/url_catcher.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -80,26 +81,6 @@ public:
 	}
 };
 
-class UrlRecorder final : public QObject {
-	Q_OBJECT
-
-public:
-	UrlRecorder() {
-		QDesktopServices::setUrlHandler("file", this, "open");
-	}
-	~UrlRecorder() {
-		QDesktopServices::unsetUrlHandler("file");
-	}
-
-	std::vector<QUrl> urls;
-
-public Q_SLOTS:
-	void open(const QUrl &url) {
-		urls.push_back(url);
-	}
-
-};
-
 } // namespace
 
 // The file manager selects the file when it answers on the session bus;
@@ -121,7 +102,7 @@ TEST(ShowInFolder, AsksTheFileManagerAndFallsBackToTheFolder) {
 		"/org/freedesktop/FileManager1",
 		&manager));
 	ASSERT_TRUE(peer.registerService(service));
-	auto recorder = UrlRecorder();
+	auto recorder = Tests::UrlCatcher({ "file" });
 
 	base::Platform::ShowInFolder(path);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.calls.isEmpty(); }));
@@ -135,9 +116,9 @@ TEST(ShowInFolder, AsksTheFileManagerAndFallsBackToTheFolder) {
 
 	ASSERT_TRUE(peer.unregisterService(service));
 	base::Platform::ShowInFolder(path);
-	ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.urls.empty(); }));
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.opened().empty(); }));
 	// The answered call opened nothing.
-	EXPECT_EQ(recorder.urls, std::vector<QUrl>{ QUrl::fromLocalFile(folder.path()) });
+	EXPECT_EQ(recorder.opened(), std::vector<QUrl>{ QUrl::fromLocalFile(folder.path()) });
 	EXPECT_EQ(manager.calls.size(), 1);
 	QDBusConnection::disconnectFromBus("file-manager");
 }
@@ -301,4 +282,3 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesAndNoMoreThanTheLimit) {
 	EXPECT_EQ(whole.error, Error::None);
 	EXPECT_GT(whole.bytes.size(), 16);
 }
-#include "platform_test.moc"

@@ -20,6 +20,7 @@
 #include "application/application.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
+#include "support/url_catcher.h"
 #include "support/answer_modal.h"
 #include "support/editor_window.h"
 #include "support/fake_storage_service.h"
@@ -73,27 +74,6 @@ using json11::Json;
 constexpr auto kToken = "fake-session-SAVEAS103";
 constexpr auto kLocalEvent = "保存方式：本地模板";
 constexpr auto kCloudEvent = "保存方式：云模板";
-
-// Records the file URLs the desktop is asked to open.
-class UrlRecorder final : public QObject {
-	Q_OBJECT
-
-public:
-	UrlRecorder() {
-		QDesktopServices::setUrlHandler("file", this, "open");
-	}
-	~UrlRecorder() {
-		QDesktopServices::unsetUrlHandler("file");
-	}
-
-	std::vector<QUrl> urls;
-
-public Q_SLOTS:
-	void open(const QUrl &url) {
-		urls.push_back(url);
-	}
-
-};
 
 class TemplateDialogsTest : public EditorWindowSuite {
 protected:
@@ -661,17 +641,17 @@ TEST_F(TemplateDialogsTest, ShareCopiesAndRevealsTheFile) {
 		EXPECT_EQ(toast.type, Ui::Toast::Success);
 	}
 
-	auto recorder = UrlRecorder();
+	auto recorder = Tests::UrlCatcher({ "file" });
 	click(share->openButton());
-	ASSERT_EQ(recorder.urls.size(), 1u);
-	EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(folder));
+	ASSERT_EQ(recorder.opened().size(), 1u);
+	EXPECT_EQ(recorder.opened()[0], QUrl::fromLocalFile(folder));
 	EXPECT_EQ(topDialog<ShareDia>(), share);
 
 	// The file went meanwhile: nothing opens, one line says why.
 	ASSERT_TRUE(QFile::remove(path));
 	Log().clear();
 	click(share->openButton());
-	EXPECT_EQ(recorder.urls.size(), 1u);
+	EXPECT_EQ(recorder.opened().size(), 1u);
 	auto lines = 0;
 	for (const auto &line : Log().mainLines()) {
 		lines += line.contains(path) ? 1 : 0;
@@ -684,4 +664,3 @@ TEST_F(TemplateDialogsTest, ShareCopiesAndRevealsTheFile) {
 
 } // namespace template_dialogs_test
 
-#include "template_dialogs_test.moc"

@@ -91,6 +91,35 @@ protected:
 			std::make_shared<Data::DataExcelDocument>(_path, false),
 			Columns(std::move(columns)));
 	}
+	// Both columns bound as texts, the name with a twin, a serial text
+	// beside them and the code aligned right and selected.
+	struct RowElements {
+		Graphics::Item::Text *name = nullptr;
+		Graphics::Item::Text *code = nullptr;
+		Graphics::Item::Excel *twin = nullptr;
+		Graphics::Item::Text *serial = nullptr;
+	};
+	[[nodiscard]] RowElements bindWithTwinAndSerial(Scene &scene) {
+		bind(scene, { 0, 1 });
+		auto result = RowElements();
+		if (scene.excelItems().size() != 2) {
+			ADD_FAILURE() << "two bound elements expected";
+			return result;
+		}
+		result.name = dynamic_cast<Graphics::Item::Text*>(
+			scene.excelItems()[0]);
+		result.code = dynamic_cast<Graphics::Item::Text*>(
+			scene.excelItems()[1]);
+		result.twin = dynamic_cast<Graphics::Item::Excel*>(
+			scene.addMirrorItem(result.name));
+		result.serial = new Graphics::Item::Text(
+			QPointF(10, 10), "1", false, true, false, false);
+		scene.addItem(result.serial);
+		result.code->setHorizontalAlign(3);
+		scene.clearSelection();
+		result.code->setSelected(true);
+		return result;
+	}
 
 	QGraphicsScene _tab;
 	std::unique_ptr<Tests::EditorContextForTests> _context;
@@ -423,19 +452,8 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
-	bind(scene, { 0, 1 });
-	ASSERT_EQ(scene.excelItems().size(), 2);
-	const auto name = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[0]);
-	const auto code = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[1]);
-	const auto twin = dynamic_cast<Graphics::Item::Excel*>(
-		scene.addMirrorItem(name));
+	const auto [name, code, twin, serial] = bindWithTwinAndSerial(scene);
 	ASSERT_NE(twin, nullptr);
-	const auto serial = new Graphics::Item::Text(
-		QPointF(10, 10), "1", false, true, false, false);
-	scene.addItem(serial);
-	code->setHorizontalAlign(3);
-	scene.clearSelection();
-	code->setSelected(true);
 	auto shown = std::vector<QString>();
 	scene.excelSelectedTextChanges(
 	) | rpl::with_next([&](QString text) {
@@ -502,16 +520,7 @@ TEST_F(SceneExcelTest, TheDocumentOfAnotherRowLeavesTheCanvasAsItShows) {
 	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
-	bind(scene, { 0, 1 });
-	ASSERT_EQ(scene.excelItems().size(), 2);
-	const auto name = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[0]);
-	const auto code = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[1]);
-	ASSERT_NE(scene.addMirrorItem(name), nullptr);
-	scene.addItem(new Graphics::Item::Text(
-		QPointF(10, 10), "1", false, true, false, false));
-	code->setHorizontalAlign(3);
-	scene.clearSelection();
-	code->setSelected(true);
+	ASSERT_NE(bindWithTwinAndSerial(scene).twin, nullptr);
 	scene.previewExcelText(1);
 
 	struct Shown {

@@ -2,16 +2,21 @@
 
 #include <QtGui/QDesktopServices>
 
+#include <utility>
+
 namespace Tests {
 
-UrlCatcher::UrlCatcher() {
-	QDesktopServices::setUrlHandler("http", this, "open");
-	QDesktopServices::setUrlHandler("https", this, "open");
+UrlCatcher::UrlCatcher(QStringList schemes)
+: _schemes(std::move(schemes)) {
+	for (const auto &scheme : _schemes) {
+		QDesktopServices::setUrlHandler(scheme, this, "open");
+	}
 }
 
 UrlCatcher::~UrlCatcher() {
-	QDesktopServices::unsetUrlHandler("http");
-	QDesktopServices::unsetUrlHandler("https");
+	for (const auto &scheme : _schemes) {
+		QDesktopServices::unsetUrlHandler(scheme);
+	}
 }
 
 void UrlCatcher::open(const QUrl &url) {
