@@ -101,6 +101,38 @@ protected:
 		return QTest::qWaitFor([&] { return !_dialog; }, kRunMs);
 	}
 
+	// Pages through the first `count` pages of the preview as a user does,
+	// prints them and checks that each printed page is its preview, bit
+	// for bit; the printed pages, empty when the run did not end.
+	[[nodiscard]] std::vector<Tests::SimPage> printAsPreviewed(
+			PrintPreview *dialog,
+			const std::shared_ptr<Tests::SimPrinter> &printer,
+			int count) {
+		auto shown = std::vector<QImage>();
+		for (auto page = 1; page <= count; ++page) {
+			dialog->repaint();
+			shown.push_back(dialog->pageRaster());
+			EXPECT_FALSE(shown.back().isNull()) << page;
+			dialog->nextPageButton->clicked({}, Qt::LeftButton);
+		}
+		const auto first = printer->pages().size();
+		if (!runToEnd(dialog)) {
+			ADD_FAILURE() << "the run did not end";
+			return {};
+		}
+		const auto &pages = printer->pages();
+		EXPECT_EQ(pages.size(), first + count);
+		auto result = std::vector<Tests::SimPage>();
+		const auto headBytes = printer->raster().headBytes;
+		for (auto i = 0; i < count && first + i < pages.size(); ++i) {
+			EXPECT_EQ(
+				pages[first + i].rows,
+				Tests::ExpectedRows(shown[i], headBytes)) << "page " << (i + 1);
+			result.push_back(pages[first + i]);
+		}
+		return result;
+	}
+
 	int _records = 0;
 
 };
@@ -401,7 +433,6 @@ TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
-	const auto headBytes = printer->raster().headBytes;
 	for (auto direction = 0; direction != 4; ++direction) {
 		SCOPED_TRACE(direction);
 		const auto view = openBound(
@@ -418,23 +449,11 @@ TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
 		// The bound code sits at an edge of the page in every direction:
 		// a vertical offset would cut it.
 		dialog->offsetView->horizontalSpin->setValue(1);
-		auto shown = std::vector<QImage>();
-		for (auto page = 1; page <= 3; ++page) {
-			dialog->repaint();
-			shown.push_back(dialog->pageRaster());
-			ASSERT_FALSE(shown.back().isNull());
-			dialog->nextPageButton->clicked({}, Qt::LeftButton);
-		}
-		const auto first = printer->pages().size();
-		ASSERT_TRUE(runToEnd(dialog));
-		const auto &pages = printer->pages();
-		ASSERT_EQ(pages.size(), first + 3);
+		const auto pages = printAsPreviewed(dialog, printer, 3);
+		ASSERT_EQ(pages.size(), 3u);
 		for (auto i = 0; i != 3; ++i) {
 			SCOPED_TRACE(i);
-			EXPECT_EQ(
-				pages[first + i].rows,
-				Tests::ExpectedRows(shown[i], headBytes));
-			const auto image = pages[first + i].toImage();
+			const auto image = pages[i].toImage();
 			Tests::SaveArtifact(
 				image,
 				QString("print_run_direction%1_page%2").arg(direction).arg(i + 1));
@@ -455,7 +474,6 @@ TEST_F(PrintRunTest, ASerialBarcodeOfAStoredWidthPrintsAsItsPreview) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
-	const auto headBytes = printer->raster().headBytes;
 	const struct {
 		const char *name;
 		int width;
@@ -503,26 +521,11 @@ TEST_F(PrintRunTest, ASerialBarcodeOfAStoredWidthPrintsAsItsPreview) {
 		ASSERT_NE(dialog, nullptr);
 		dialog->rangeToEdit->setText("3");
 		settle();
-		auto shown = std::vector<QImage>();
-		for (auto page = 1; page <= 3; ++page) {
-			dialog->repaint();
-			shown.push_back(dialog->pageRaster());
-			ASSERT_FALSE(shown.back().isNull());
-			dialog->nextPageButton->clicked({}, Qt::LeftButton);
-		}
-		const auto first = printer->pages().size();
-		ASSERT_TRUE(runToEnd(dialog));
-		const auto &pages = printer->pages();
-		ASSERT_EQ(pages.size(), first + 3);
-		for (auto i = 0; i != 3; ++i) {
-			SCOPED_TRACE(i + 1);
-			EXPECT_EQ(
-				pages[first + i].rows,
-				Tests::ExpectedRows(shown[i], headBytes));
-		}
+		const auto pages = printAsPreviewed(dialog, printer, 3);
+		ASSERT_EQ(pages.size(), 3u);
 		// The label lies centred on the head; the bars within the stored
 		// box, as wide as the canvas draws them.
-		const auto page = pages[first].toImage();
+		const auto page = pages.front().toImage();
 		Tests::SaveArtifact(page, QString("print_run_serial_%1_%2"
 		).arg(width).arg(fixed ? "fixed" : "free"));
 		const auto ink = Ink(page);
