@@ -123,15 +123,31 @@ all: build
 deps:
 	@./tools/install-deps.sh
 
-$(BUILD_DIR)/build.ninja: | deps
+# The CMAKE_ARGS last given: a folder already configured is configured
+# again when other ones are given (CMake keeps what earlier ones set, so
+# giving none changes nothing).
+CMAKE_ARGS_STAMP = $(BUILD_DIR)/.make-cmake-args
+CMAKE_ARGS_DEP := $(wildcard $(CMAKE_ARGS_STAMP))
+ifneq ($(strip $(CMAKE_ARGS)),)
+ifneq ($(strip $(CMAKE_ARGS)),$(strip $(file <$(CMAKE_ARGS_STAMP))))
+$(shell mkdir -p $(BUILD_DIR))
+$(file >$(CMAKE_ARGS_STAMP),$(CMAKE_ARGS))
+CMAKE_ARGS_DEP := $(CMAKE_ARGS_STAMP)
+endif
+endif
+
+$(BUILD_DIR)/build.ninja: $(CMAKE_ARGS_DEP) | deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(COMPILERS) $(CMAKE_ARGS)
+	@touch $@
 
 configure: deps $(BUILD_DIR)/build.ninja
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone: the suites are most of the build.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target TavrioLabelDesign
 	@./tools/run.sh $(BUILD_DIR)/bin/TavrioLabelDesign
 
 test: build
@@ -173,8 +189,10 @@ tsan: deps
 
 bench: deps
 	@TAVRIO_BENCH=1 ./tools/install-deps.sh
-	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
+	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(COMPILERS) -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
+	@# The print road beside the desktop peer, labels a second of each.
+	./bench/printer/print_road_peer.py $(BUILD_DIR)-bench
 
 # clang, the sanitizers and libFuzzer's coverage, in the folder of make
 # sanitize.

@@ -257,3 +257,59 @@ function(tavrio_add_lang_auto target)
     target_sources(${target} PRIVATE ${lang_auto_files})
     set_source_files_properties(${lang_auto_files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# The files of one unity batch share their private names: two functions of
+# one name become overloads, and a call may bind to the other file's
+# without a word. Every target compiled in batches waits for a check of the
+# batches CMake wrote (tools/check-unity-names), which fails the build on
+# such a name. Call once, after every target is added.
+function(tavrio_check_unity_names)
+    set(targets)
+    set(dirs ${CMAKE_SOURCE_DIR})
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${children})
+        get_property(dir_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS dir_targets)
+            get_target_property(unity ${target} UNITY_BUILD)
+            if(unity)
+                list(APPEND targets ${target})
+            endif()
+        endforeach()
+    endwhile()
+    if(NOT targets)
+        return()
+    endif()
+    set(sources)
+    foreach(target IN LISTS targets)
+        get_target_property(dir ${target} SOURCE_DIR)
+        get_target_property(target_sources ${target} SOURCES)
+        foreach(src IN LISTS target_sources)
+            if(src MATCHES "\\.(cpp|c)$" AND NOT src MATCHES "\\$<")
+                if(NOT IS_ABSOLUTE ${src})
+                    set(src ${dir}/${src})
+                endif()
+                # Generated files are no one's to rename, and would make
+                # the check wait for their generators.
+                string(FIND ${src} ${CMAKE_BINARY_DIR}/ generated)
+                if(NOT generated EQUAL 0 AND EXISTS ${src})
+                    list(APPEND sources ${src})
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    set(checker ${CMAKE_SOURCE_DIR}/tools/check-unity-names)
+    set(stamp ${CMAKE_BINARY_DIR}/unity_names.stamp)
+    add_custom_command(
+        OUTPUT ${stamp}
+        COMMAND Python3::Interpreter ${checker} ${CMAKE_BINARY_DIR} ${stamp}
+        DEPENDS ${checker} ${sources}
+        COMMENT "Checking the unity batches for private names defined twice"
+        VERBATIM)
+    add_custom_target(unity_names DEPENDS ${stamp})
+    foreach(target IN LISTS targets)
+        add_dependencies(${target} unity_names)
+    endforeach()
+endfunction()

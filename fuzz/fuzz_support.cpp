@@ -86,6 +86,12 @@ void Start() {
 	static auto argc = 1;
 	static char name[] = "fuzz";
 	static char *argv[] = { name, nullptr };
+	// Qt's glib event loop gives every thread it starts glib state of its
+	// own, the first time the pool grows to that thread mid-run; the leak
+	// check after that input caught it once in thousands of runs (2,032
+	// bytes from g_malloc0). Qt's own event loop keeps no such state, and
+	// no reader depends on which loop runs.
+	qputenv("QT_NO_GLIB", "1");
 	if (MakeApplication) {
 		MakeApplication(argc, argv);
 	} else {

@@ -17,9 +17,10 @@ PKGS=(
   # The mime database that tells a workbook from other files.
   shared-mime-info
 )
-# The benchmarks' peers: openpyxl beside the workbook reader.
+# The benchmarks' peers: openpyxl beside the workbook reader, gLabels 3
+# and pdftoppm beside the print road.
 if [ "${TAVRIO_BENCH:-0}" = 1 ]; then
-  PKGS+=(python3-openpyxl)
+  PKGS+=(python3-openpyxl glabels poppler-utils)
 fi
 missing_packages() {
   for p in "$@"; do

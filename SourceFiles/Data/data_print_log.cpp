@@ -11,7 +11,7 @@ namespace {
 
 constexpr auto kAllowed = 1;
 
-[[nodiscard]] json11::Json Text(const QString &text) {
+[[nodiscard]] json11::Json JsonText(const QString &text) {
 	return text.toStdString();
 }
 
@@ -27,16 +27,16 @@ void PrintLog::upload(const Item &item) {
 		{ KC.terminalType, item.terminalType },
 		{ KC.systemType, item.systemType },
 		{ KC.languageType, item.languageType },
-		{ KC.printContent, Text(item.printContent) },
+		{ KC.printContent, JsonText(item.printContent) },
 		{ KC.printSource, item.printSource },
 		{ KC.labelType, item.labelType },
-		{ KC.labelName, Text(item.labelName) },
+		{ KC.labelName, JsonText(item.labelName) },
 		{ KC.mileage, item.mileage },
 		{ KC.printCount, item.printCount },
 		{ KC.printStatus, item.printStatus },
-		{ KC.machineSn, Text(item.machineSn) },
-		{ KC.printPreviewUrl, Text(item.printPreviewUrl) },
-		{ "appVersion", Text(item.appVersion) },
+		{ KC.machineSn, JsonText(item.machineSn) },
+		{ KC.printPreviewUrl, JsonText(item.printPreviewUrl) },
+		{ "appVersion", JsonText(item.appVersion) },
 	}).dump();
 	DataUtil::postEncrypted(
 		DataUtil::url(Endpoints::kPrintLog),

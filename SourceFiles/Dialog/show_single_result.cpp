@@ -21,7 +21,8 @@
 namespace Dialog {
 namespace {
 
-[[nodiscard]] int Bottom(const QWidget *widget) {
+// The last row of pixels the widget covers.
+[[nodiscard]] int BottomRow(const QWidget *widget) {
 	return widget->y() + widget->height() - 1;
 }
 
@@ -98,7 +99,7 @@ void ShowSingleResult::prepare() {
 	_textEdit->resize(st.contentBoxSize);
 	_textEdit->setStyleSheet(QStringLiteral("background: transparent;"
 		"border: 1px solid #EAEBEF;border-radius: 4px"));
-	_convertLabel->move(st.singleMargin, Bottom(_textEdit.data()) + st.convertTop);
+	_convertLabel->move(st.singleMargin, BottomRow(_textEdit.data()) + st.convertTop);
 
 	const auto buttons = {
 		_textButton.data(),
@@ -120,7 +121,7 @@ void ShowSingleResult::prepare() {
 		layout->addWidget(button, 0, Qt::AlignCenter);
 	}
 	_buttonRow->setLayout(layout);
-	_buttonRow->move(st.singleMargin, Bottom(_convertLabel.data()) + st.contentTop);
+	_buttonRow->move(st.singleMargin, BottomRow(_convertLabel.data()) + st.contentTop);
 	_buttonRow->adjustSize();
 
 	const auto size = st.singleSize;

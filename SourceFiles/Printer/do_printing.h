@@ -167,7 +167,7 @@ public:
 		_headVariant = variant;
 	}
 	// The short family's head query: reply byte 4, or -1 when no answer
-	// came or another exchange runs.
+	// came or another exchange held the link past its reply time-out.
 	[[nodiscard]] int queryHeadVariant();
 	[[nodiscard]] bool cutCapable() const {
 		return _cutCapable;
@@ -340,6 +340,9 @@ private:
 	};
 
 	void printTask(int generation);
+	// Takes the link for a one-off exchange, waiting for one that runs to
+	// end; false when it does not end within its reply time-out.
+	[[nodiscard]] bool takeExchange();
 	[[nodiscard]] int btWrite(
 		const uchar *frame,
 		int length,

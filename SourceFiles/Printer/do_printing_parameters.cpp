@@ -29,12 +29,20 @@ constexpr auto kUpdateInfoSize = 48;
 
 } // namespace
 
+// The print task's heartbeat and status queries take the link on their
+// own thread at any moment: refused at once, a setting the user changed
+// failed, or a query at connection was skipped, with the printer never
+// asked. An exchange that runs ends within one reply time-out.
+bool doPrinting::takeExchange() {
+	return _exchangeLock.tryLock(int(_exchange.replyTimeout()));
+}
+
 bool doPrinting::getVersion(
 		char *hardwareVersion,
 		char *firmwareVersion,
 		char *serialNumber) {
 	const auto model = printContext().model;
-	if (!GetsVersionQuery(model) || !_exchangeLock.tryLock(0)) {
+	if (!GetsVersionQuery(model) || !takeExchange()) {
 		return false;
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();
@@ -58,7 +66,7 @@ bool doPrinting::getVersion(
 }
 
 int doPrinting::queryHeadVariant() {
-	if (!_exchangeLock.tryLock(0)) {
+	if (!takeExchange()) {
 		return -1;
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();
@@ -69,8 +77,7 @@ int doPrinting::queryHeadVariant() {
 }
 
 void doPrinting::getSpecialParms(PrinterBaseInfo *record) {
-	if (!GetsSettingsQuery(printContext().model)
-		|| !_exchangeLock.tryLock(0)) {
+	if (!GetsSettingsQuery(printContext().model) || !takeExchange()) {
 		return;
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();
@@ -100,7 +107,7 @@ void doPrinting::getSpecialParms(PrinterBaseInfo *record) {
 }
 
 bool doPrinting::setSpecialParms(uchar command, uchar id, uchar value) {
-	if (!_exchangeLock.tryLock(0)) {
+	if (!takeExchange()) {
 		return false;
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();

@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <array>
+
 namespace Workspace {
 
 PanelsChrome::PanelsChrome(
@@ -50,11 +52,11 @@ void PanelsChrome::setActive(bool active) {
 }
 
 void PanelsChrome::raiseBars() {
+	// An array, not an initializer_list: a list's elements would end with
+	// the conditional that made it.
 	const auto order = (_order == RaiseOrder::ToolBarRightLeft)
-		? std::initializer_list<QPointer<QWidget>>{
-			_toolBar, _rightBar, _leftBar }
-		: std::initializer_list<QPointer<QWidget>>{
-			_toolBar, _leftBar, _rightBar };
+		? std::array<QPointer<QWidget>, 3>{ _toolBar, _rightBar, _leftBar }
+		: std::array<QPointer<QWidget>, 3>{ _toolBar, _leftBar, _rightBar };
 	for (const auto &widget : order) {
 		if (widget) {
 			widget->raise();

@@ -27,8 +27,6 @@ namespace {
 
 using namespace Graphics;
 
-constexpr auto kElements = 200;
-
 [[nodiscard]] std::shared_ptr<Template> Stock() {
 	auto label = Core::Label();
 	label.labelName = "Stock";

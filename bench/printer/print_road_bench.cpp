@@ -13,6 +13,9 @@
 // of the full label's rate to each bench label's rate are its counters.
 // The label names the element kinds the renderer drew and those it left
 // off: a kind it cannot draw yet is not in the documents measured.
+// BM_PeerLabel takes the label print_road_peer.py has the desktop peer
+// merge (two texts, a Code 128 and a QR code, 1,000 rows) through the same
+// road, on one core and on every core.
 //
 //   taskset -c 2-14 print_road_bench [Google Benchmark flags]
 #include "Data/data_excel_selected.h"
@@ -35,6 +38,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -83,18 +87,30 @@ struct Element {
 	json11::Json::object record;
 };
 
-// The label's elements, the full label's codes and bound text taking
-// the columns of the workbook's rows.
-[[nodiscard]] std::vector<Element> Elements(bool full) {
-	auto records = Bench::MakePrintLabelRecords(PicturePath, full);
+// The bench label of the raster benchmark; the full label, whose codes
+// and bound text take the columns of the workbook's rows, with a table;
+// and the label the desktop peer merges too (print_road_peer.py): the
+// full label's texts and codes alone.
+enum class Content {
+	Bench,
+	Full,
+	Peer,
+};
+
+// The label's elements.
+[[nodiscard]] std::vector<Element> Elements(Content content) {
+	const auto bound = (content != Content::Bench);
+	auto records = Bench::MakePrintLabelRecords(PicturePath, bound);
 	auto result = std::vector<Element>{
 		{ "text", records.text },
 		{ "code128", LabelDocument::StoredRecord(records.code) },
 		{ "qr", records.qr },
-		{ "serial", records.serial },
-		{ "picture", records.picture },
 	};
-	if (full) {
+	if (content != Content::Peer) {
+		result.push_back({ "serial", records.serial });
+		result.push_back({ "picture", records.picture });
+	}
+	if (bound) {
 		auto &code = result[1].record;
 		code["isMatchExcel"] = true;
 		code["excelTextColumn"] = 0;
@@ -102,7 +118,9 @@ struct Element {
 		qr["isMatchExcel"] = true;
 		qr["excelTextColumn"] = 1;
 		records.bound["excelTextColumn"] = 2;
-		result.push_back({ "table", records.table });
+		if (content == Content::Full) {
+			result.push_back({ "table", records.table });
+		}
 		result.push_back({ "boundtext", records.bound });
 	}
 	return result;
@@ -117,13 +135,13 @@ struct RoadLabel {
 };
 
 // The document of the label with only the kinds the renderer draws.
-[[nodiscard]] RoadLabel MakeRoadLabel(bool full) {
+[[nodiscard]] RoadLabel MakeRoadLabel(Content content) {
 	auto result = RoadLabel();
 	auto &document = result.document;
 	document.label.labelName = "Bench";
 	document.label.width = float(kWidthMm);
 	document.label.height = float(kHeightMm);
-	if (full) {
+	if (content != Content::Bench) {
 		auto selected = std::make_shared<Data::DataExcelSelected>();
 		for (auto row = 1; row <= kRows; ++row) {
 			selected->selectedRows.insert(row);
@@ -134,7 +152,7 @@ struct RoadLabel {
 		document.selected = selected;
 		document.boundElements = true;
 	}
-	for (const auto &element : Elements(full)) {
+	for (const auto &element : Elements(content)) {
 		auto alone = LabelDocument();
 		alone.layers = { element.record };
 		auto &list = LabelRenderer::drawsAll(alone)
@@ -266,8 +284,8 @@ using Clock = std::chrono::steady_clock;
 }
 
 void BM_PrintRoad(benchmark::State &state) {
-	const auto full = MakeRoadLabel(true);
-	const auto bench = MakeRoadLabel(false);
+	const auto full = MakeRoadLabel(Content::Full);
+	const auto bench = MakeRoadLabel(Content::Bench);
 	auto scene = Bench::PrintLabel(
 		kWidthMm,
 		kHeightMm,
@@ -335,9 +353,50 @@ BENCHMARK(BM_PrintRoad)
 	->UseManualTime()
 	->Unit(benchmark::kMillisecond);
 
+// The desktop peer's label of 1,000 rows (print_road_peer.py runs both):
+// every row once on one core, then on every core the process may use.
+void BM_PeerLabel(benchmark::State &state) {
+	const auto peer = MakeRoadLabel(Content::Peer);
+	if (!peer.leftOff.empty() || peer.document.layers.size() != 4) {
+		state.SkipWithError("the peer's label lost an element");
+		return;
+	}
+	const auto workers = UsableCores();
+	auto overruns = 0;
+	{
+		auto road = Road();
+		PrintRow(peer, 1, road);
+	}
+	// The best of the iterations: a shared machine only slows a run.
+	auto oneRate = 0.;
+	auto coresRate = 0.;
+	for (auto _ : state) {
+		const auto total = Clock::now();
+		auto road = Road();
+		for (auto row = 1; row <= kRows; ++row) {
+			PrintRow(peer, row, road);
+		}
+		oneRate = std::max(oneRate, kRows / Seconds(total));
+		overruns += road.overruns;
+		coresRate = std::max(
+			coresRate,
+			OnWorkers(peer, workers, kRows, overruns));
+		state.SetIterationTime(Seconds(total));
+	}
+	state.counters["one_core_labels/s"] = oneRate;
+	state.counters["cores_labels/s"] = coresRate;
+	state.counters["workers"] = workers;
+	state.counters["overruns"] = overruns;
+	state.SetLabel("drawn: " + peer.drawn);
+}
+BENCHMARK(BM_PeerLabel)
+	->Iterations(3)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
+
 // The full label alone, for a profiler: one label each iteration.
 void BM_FullLabel(benchmark::State &state) {
-	const auto full = MakeRoadLabel(true);
+	const auto full = MakeRoadLabel(Content::Full);
 	auto road = Road();
 	auto row = 0;
 	for (auto _ : state) {

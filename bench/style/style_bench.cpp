@@ -45,9 +45,9 @@ public:
 	bool logSkipDebug() override {
 		return true;
 	}
-	void logMessageDebug(const QString &message) override {
+	void logMessageDebug(const QString &) override {
 	}
-	void logMessage(const QString &message) override {
+	void logMessage(const QString &) override {
 	}
 
 };

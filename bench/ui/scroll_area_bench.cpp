@@ -123,7 +123,10 @@ public:
 		}
 		_area->setOwnedWidget(std::move(inner));
 		_window.show();
-		QTest::qWaitForWindowExposed(&_window);
+		// A window never shown paints nothing: its figures would be void.
+		if (!QTest::qWaitForWindowExposed(&_window)) {
+			qFatal("scroll_area_bench: the window was not shown");
+		}
 	}
 
 	[[nodiscard]] Ui::ScrollArea *area() const {

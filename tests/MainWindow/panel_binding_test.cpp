@@ -36,7 +36,7 @@ using Strings = std::vector<std::string>;
 
 // A custom stock of 50 x 30 mm; `labelType` 1 is continuous paper. Each
 // test names its own stock: the label table outlives the test.
-[[nodiscard]] QByteArray Document(int labelType, const QString &id) {
+[[nodiscard]] QByteArray StockDocument(int labelType, const QString &id) {
 	return QString(
 		"{\"direct\": 0, \"editorType\": %1, \"height\": 30, "
 		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
@@ -107,7 +107,7 @@ TEST_F(PanelBinding, APanelWithoutLabelPageGetsOne) {
 }
 
 TEST_F(PanelBinding, PrintLengthResizesTheLabelOnce) {
-	const auto view = open(Document(1, "C-print"));
+	const auto view = open(StockDocument(1, "C-print"));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	scene->addByType(Kind::Shape, QPointF(10, 10));
@@ -134,7 +134,7 @@ TEST_F(PanelBinding, PrintLengthResizesTheLabelOnce) {
 }
 
 TEST_F(PanelBinding, LabelEditsReachTemplateSceneAndTable) {
-	const auto view = open(Document(2, "C-1"));
+	const auto view = open(StockDocument(2, "C-1"));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	const auto inner = form();
@@ -201,7 +201,7 @@ TEST_F(PanelBinding, LabelEditsReachTemplateSceneAndTable) {
 }
 
 TEST_F(PanelBinding, AdaptiveLengthSwitchesTheFixedFlag) {
-	const auto view = open(Document(1, "C-adaptive"));
+	const auto view = open(StockDocument(1, "C-adaptive"));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	const auto inner = form();
@@ -217,7 +217,7 @@ TEST_F(PanelBinding, AdaptiveLengthSwitchesTheFixedFlag) {
 	}
 
 	// On gap paper only the scene's label changes.
-	const auto gap = open(Document(2, "C-gap"));
+	const auto gap = open(StockDocument(2, "C-gap"));
 	ASSERT_NE(gap, nullptr);
 	const auto before = stockOf(gap).isLockLabel;
 	inner->setLabelWidthAdaptive(true);
@@ -227,7 +227,7 @@ TEST_F(PanelBinding, AdaptiveLengthSwitchesTheFixedFlag) {
 }
 
 TEST_F(PanelBinding, CodePropertyRequestsPushThroughTheBridge) {
-	const auto view = open(Document(2, "C-code"));
+	const auto view = open(StockDocument(2, "C-code"));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	const auto stack = view->undoStack();
@@ -263,7 +263,7 @@ TEST_F(PanelBinding, CodePropertyRequestsPushThroughTheBridge) {
 // Each code kind reaches its own member of the shown editor's panel; the
 // RFID member gets the first old value, or 0 when none was given.
 TEST_F(PanelBinding, CodePropertyKindsReachTheShownPanelsMembers) {
-	const auto view = open(Document(2, "C-kinds"));
+	const auto view = open(StockDocument(2, "C-kinds"));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	const auto stack = view->undoStack();
@@ -353,7 +353,7 @@ TEST_F(PanelBinding, CodePropertyKindsReachTheShownPanelsMembers) {
 }
 
 TEST_F(PanelBinding, UndoReachesThePageThenTheCurrentScene) {
-	const auto first = open(Document(2, "C-undo"));
+	const auto first = open(StockDocument(2, "C-undo"));
 	ASSERT_NE(first, nullptr);
 	const auto scene = first->labelScene();
 	scene->addByType(Kind::Text, QPointF(5, 5));
@@ -379,7 +379,7 @@ TEST_F(PanelBinding, UndoReachesThePageThenTheCurrentScene) {
 	EXPECT_FALSE(first->alreadySaved());
 
 	// Undone on a tab that is no longer current: the current one hears it.
-	const auto second = open(Document(2, "C-undo"));
+	const auto second = open(StockDocument(2, "C-undo"));
 	ASSERT_NE(second, nullptr);
 	ASSERT_EQ(_tabs->currentView(), second);
 	second->labelScene()->addByType(Kind::Shape, QPointF(10, 10));

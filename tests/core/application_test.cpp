@@ -625,6 +625,14 @@ TEST(ApplicationTest, NoOfferWithoutCopiesOrAfterACleanExit) {
 TEST(ApplicationTest, TheDatabaseOpensAfterTheFirstPaintAndAFaultIsToldThen) {
 	EXPECT_SCENARIO([](Problems &problems) {
 		auto start = Start();
+		// The consent request (50 ms into the start, pushed over what is
+		// up) and the home page's first-use guide (shown once a check on
+		// a pool thread ends, replacing every layer) would race the
+		// warning: both are answered.
+		start.writeSettings([](Core::Settings &settings) {
+			settings.usagePolicyConsent = 0;
+			settings.homeGuideDone = 1;
+		});
 		const auto path = Database::Database::PathFor(gWorkingDir);
 		QDir().mkpath(QFileInfo(path).absolutePath());
 		const auto garbage = QByteArray(4096, 'x');

@@ -17,7 +17,7 @@ using Data::Label;
 using json11::Json;
 using Items = std::vector<std::pair<QString, QString>>;
 
-[[nodiscard]] Json Row(Json::object fields) {
+[[nodiscard]] Json LabelRow(Json::object fields) {
 	auto result = Json::object{
 		{ "labelId", "L-1" },
 		{ "labelName", "Stock" },
@@ -132,7 +132,7 @@ TEST_F(LabelTest, FiltersAreSentOnlyWhenTheyFilter) {
 	server.route("/label/listLabel", ListReply({}));
 	server.route("/label/listLabelType", FakeResponse::Reply(Json::array{}));
 	server.route("/label/listSearch", FakeResponse::Reply(Json::array{}));
-	server.route("/label/getPreciseLabel", FakeResponse::Reply(Row({})));
+	server.route("/label/getPreciseLabel", FakeResponse::Reply(LabelRow({})));
 
 	(void)list(-1, 0, -1, 0);
 	auto request = server.last("/label/listLabel");
@@ -210,10 +210,10 @@ TEST_F(LabelTest, FiltersAreSentOnlyWhenTheyFilter) {
 
 TEST_F(LabelTest, RowsBecomeLabelStockRecords) {
 	server.route("/label/listLabel", ListReply({
-		Row({ { "labelId", 1234 } }),
-		Row({ { "labelType", 1 } }),
-		Row({ { "width", 40 }, { "labelId", nullptr } }),
-		Row({ { "width", "abc" }, { "height", "12.5" }, { "labelId", "" } }),
+		LabelRow({ { "labelId", 1234 } }),
+		LabelRow({ { "labelType", 1 } }),
+		LabelRow({ { "width", 40 }, { "labelId", nullptr } }),
+		LabelRow({ { "width", "abc" }, { "height", "12.5" }, { "labelId", "" } }),
 	}, 57));
 	const auto result = list(-1, -1, -1, 0);
 	ASSERT_TRUE(result.ok);
@@ -258,7 +258,7 @@ TEST_F(LabelTest, RowsBecomeLabelStockRecords) {
 
 	// Search rows carry no selection colour.
 	server.route("/label/listSearch", FakeResponse::Reply(Json::array{
-		Row({ { "labelId", 77 } }),
+		LabelRow({ { "labelId", 77 } }),
 	}));
 	const auto [ok, found] = search("Stock");
 	ASSERT_TRUE(ok);
@@ -271,8 +271,8 @@ TEST_F(LabelTest, RowsBecomeLabelStockRecords) {
 TEST_F(LabelTest, ListAndSearchRepliesTheyCannotUse) {
 	auto body = [](const char *text) { return FakeResponse::Ok(text); };
 	const FakeResponse refused[] = {
-		FakeResponse::Reply(Json::object{ { "total", 3 }, { "rows", Json::array{ Row({}) } } }, 500),
-		FakeResponse::Reply(Json::object{ { "total", 3 }, { "rows", Json::array{ Row({}) } } }, 20101),
+		FakeResponse::Reply(Json::object{ { "total", 3 }, { "rows", Json::array{ LabelRow({}) } } }, 500),
+		FakeResponse::Reply(Json::object{ { "total", 3 }, { "rows", Json::array{ LabelRow({}) } } }, 20101),
 		body("{\"code\": \"200\", \"data\": {\"total\": 1, \"rows\": []}}"),
 		body("{\"code\": 200}"),
 		body("{\"code\": 200, \"data\": [1]}"),
@@ -298,7 +298,7 @@ TEST_F(LabelTest, ListAndSearchRepliesTheyCannotUse) {
 
 	// Search looks at its rows only, whatever the code.
 	server.route("/label/listSearch", FakeResponse::Reply(Json::array{
-		Row({}),
+		LabelRow({}),
 	}, 500));
 	EXPECT_EQ(search("a").second.size(), 1u);
 	const FakeResponse unusable[] = {
@@ -349,12 +349,12 @@ TEST_F(LabelTest, TypesAndDetail) {
 		QString labelSize;
 	};
 	const Case cases[] = {
-		{ FakeResponse::Reply(Row({ { "labelId", 5 }, { "machineType", "7" } })), true, true, "40*30mm" },
-		{ FakeResponse::Reply(Row({ { "labelType", 1 }, { "labelSize", "50mm*5m" } })), true, true, "50mm*5m" },
-		{ FakeResponse::Reply(Json::array{ Row({}) }), false, true, QString() },
+		{ FakeResponse::Reply(LabelRow({ { "labelId", 5 }, { "machineType", "7" } })), true, true, "40*30mm" },
+		{ FakeResponse::Reply(LabelRow({ { "labelType", 1 }, { "labelSize", "50mm*5m" } })), true, true, "50mm*5m" },
+		{ FakeResponse::Reply(Json::array{ LabelRow({}) }), false, true, QString() },
 		// A refusal is an answer; only no reply at all comes without a
 		// detail.
-		{ FakeResponse::Reply(Row({}), 500), false, true, QString() },
+		{ FakeResponse::Reply(LabelRow({}), 500), false, true, QString() },
 		{ FakeResponse::Drop(), false, false, QString() },
 	};
 	for (const auto &[reply, ok, detail, labelSize] : cases) {
@@ -370,7 +370,7 @@ TEST_F(LabelTest, TypesAndDetail) {
 			EXPECT_EQ(results[0].second->labelSize, labelSize);
 		}
 	}
-	server.route("/label/getPreciseLabel", FakeResponse::Reply(Row({
+	server.route("/label/getPreciseLabel", FakeResponse::Reply(LabelRow({
 		{ "labelId", 5 },
 		{ "typeId", 3 },
 		{ "machineType", "7" },
@@ -394,7 +394,7 @@ TEST_F(LabelTest, TypesAndDetail) {
 }
 
 TEST_F(LabelTest, WaitingRequestsCallBackOnTheCallingWorker) {
-	server.route("/label/listLabel", ListReply({ Row({}) }));
+	server.route("/label/listLabel", ListReply({ LabelRow({}) }));
 	server.route("/label/listSearch", FakeResponse::Reply(Json::array{}));
 	auto calls = std::atomic<int>(0);
 	auto sameThread = std::atomic<bool>(true);

@@ -444,8 +444,12 @@ TEST_F(LoginSessionTest, LogoutAndAccountDeletion) {
 		EXPECT_TRUE(task->sceneTemplateText.isEmpty());
 	}
 
-	// Deletion without a token sends nothing.
+	// Deletion without a token sends nothing. The saved token goes too:
+	// the session's first check would ask for its record, and a request
+	// still on its way at the block's end takes the held answer below.
 	{
+		application.settings().token = QString();
+		application.storage().impl().writeSettings();
 		const auto session = freshSession();
 		auto events = EventRecorder(session);
 		session->userLogoff();

@@ -62,7 +62,9 @@
 //                           reports
 //     --check-label         the USB printer's model checks its loaded label:
 //                           the program offers to switch the open labels'
-//                           stock to the one it reports
+//                           stock to the one it reports, which is stored
+//                           in the label list at the start (its size from
+//                           a name like T50x30)
 //     --rfid                the USB printer writes RFID tags; with --print
 //                           the tag data each job sent is printed, one
 //                           line per memory bank
@@ -82,6 +84,7 @@
 //                           0 only when the printer received both
 // When no print dialog opens after the key press, the program says so
 // and ends with status 3.
+#include "Database/database.h"
 #include "Database/global.h"
 #include "Dialog/content.h"
 #include "Dialog/device_details.h"
@@ -1060,7 +1063,37 @@ void ListDriver::check(const QImage &screen) {
 	QCoreApplication::exit(status);
 }
 
+// The stock a label-checking printer reports, as the label list keeps it
+// once fetched: the switch offer names a stock the program knows. Its size
+// is read from a name like "T50x30" (40 x 30 mm otherwise).
+void StoreReportedStock() {
+	auto label = Core::Label();
+	label.labelId = "SIM-" + QString::fromUtf8(Chosen.labelId);
+	label.labelName = QString::fromUtf8(Chosen.labelId);
+	label.width = 40.f;
+	label.height = 30.f;
+	label.labelType = 2;
+	const auto size = QString::fromUtf8(Chosen.labelId).mid(1).split('x');
+	if (size.size() == 2) {
+		auto width = false;
+		auto height = false;
+		const auto w = size[0].toFloat(&width);
+		const auto h = size[1].toFloat(&height);
+		if (width && height && w > 0.f && h > 0.f) {
+			label.width = w;
+			label.height = h;
+		}
+	}
+	Global::insertOrReplaceLabel(label);
+}
+
 void StartDriving() {
+	if (Chosen.checkLabel && Chosen.printer) {
+		// Once the start has the settings the label list is written with.
+		QTimer::singleShot(0, QCoreApplication::instance(), [] {
+			Database::Database::WhenOpen(StoreReportedStock);
+		});
+	}
 	if (Chosen.openList) {
 		QTimer::singleShot(0, QCoreApplication::instance(), [] {
 			new ListDriver();

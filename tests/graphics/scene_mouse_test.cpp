@@ -67,14 +67,14 @@ const auto kRfidMulti = QString::fromUtf8("Multi\u2011select not supported for R
 	return result;
 }
 
-[[nodiscard]] QRectF Painted(Base *item) {
+[[nodiscard]] QRectF PaintedOnScene(Base *item) {
 	return item->mapToScene(item->paintRect()).boundingRect();
 }
 
 // A rectangle's stroke is opaque and its inside transparent: presses land
 // on its left stroke, away from the handles.
 [[nodiscard]] QPointF OnStroke(Base *item) {
-	const auto rect = Painted(item);
+	const auto rect = PaintedOnScene(item);
 	return QPointF(rect.left() + 0.5, rect.top() + rect.height() / 4.);
 }
 
@@ -90,7 +90,7 @@ const auto kRfidMulti = QString::fromUtf8("Multi\u2011select not supported for R
 TEST(SceneMouseFixture, RealInputCarriesButtonsAndModifiers) {
 	auto f = SceneFixture();
 	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
-	EXPECT_EQ(Painted(shape), QRectF(40., 40., 80., 60.));
+	EXPECT_EQ(PaintedOnScene(shape), QRectF(40., 40., 80., 60.));
 
 	auto seen = Qt::KeyboardModifiers();
 	f.scene().selectionMoved() | rpl::with_next([&] {
@@ -123,14 +123,14 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	ASSERT_EQ(stack->count(), 1);
 	EXPECT_EQ(stack->command(0)->text(), "Move item");
 	EXPECT_EQ(stack->command(0)->id(), 7);
-	EXPECT_EQ(Painted(shape), QRectF(70., 40., 80., 60.));
+	EXPECT_EQ(PaintedOnScene(shape), QRectF(70., 40., 80., 60.));
 	EXPECT_EQ(released, 1);
 	EXPECT_TRUE(Tests::SceneInner(f.scene()).beyondEdgeShown());
 
 	stack->undo();
-	EXPECT_EQ(Painted(shape), QRectF(40., 40., 80., 60.));
+	EXPECT_EQ(PaintedOnScene(shape), QRectF(40., 40., 80., 60.));
 	stack->redo();
-	EXPECT_EQ(Painted(shape), QRectF(70., 40., 80., 60.));
+	EXPECT_EQ(PaintedOnScene(shape), QRectF(70., 40., 80., 60.));
 
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !Tests::SceneInner(f.scene()).beyondEdgeShown(); }, 1000));
 	EXPECT_EQ(CountReddish(f.grab()), 0);
@@ -188,16 +188,16 @@ TEST_F(SceneMouseGroup, PressOnOneMovesAllThree) {
 	}
 	f.release(from + QPointF(0., 40.));
 	EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-	EXPECT_EQ(Painted(a).topLeft(), QPointF(20., 60.));
-	EXPECT_EQ(Painted(b).topLeft(), QPointF(120., 60.));
-	EXPECT_EQ(Painted(c).topLeft(), QPointF(220., 60.));
+	EXPECT_EQ(PaintedOnScene(a).topLeft(), QPointF(20., 60.));
+	EXPECT_EQ(PaintedOnScene(b).topLeft(), QPointF(120., 60.));
+	EXPECT_EQ(PaintedOnScene(c).topLeft(), QPointF(220., 60.));
 	EXPECT_EQ(Selected(f).size(), 3);
 
 	const auto stack = f.view().undoStack();
 	ASSERT_EQ(UndoTexts(stack), QStringList{ "Move item" });
 	stack->undo();
-	EXPECT_EQ(Painted(a).topLeft(), QPointF(20., 20.));
-	EXPECT_EQ(Painted(c).topLeft(), QPointF(220., 20.));
+	EXPECT_EQ(PaintedOnScene(a).topLeft(), QPointF(20., 20.));
+	EXPECT_EQ(PaintedOnScene(c).topLeft(), QPointF(220., 20.));
 }
 
 TEST_F(SceneMouseGroup, EmptyCanvasInsideTheUnionStartsNoMove) {
@@ -206,7 +206,7 @@ TEST_F(SceneMouseGroup, EmptyCanvasInsideTheUnionStartsNoMove) {
 	EXPECT_TRUE(Tests::SceneInner(f.scene()).pressHandledByItem());
 	f.move(QPointF(100., 80.));
 	f.release(QPointF(100., 80.));
-	EXPECT_EQ(Painted(a).topLeft(), QPointF(20., 20.));
+	EXPECT_EQ(PaintedOnScene(a).topLeft(), QPointF(20., 20.));
 	EXPECT_EQ(f.view().undoStack()->count(), 0);
 }
 
@@ -468,7 +468,7 @@ TEST(SceneMouseDrag, ReleaseClearsTheCentreAndLabelLines) {
 	f.press(from);
 	f.move(from + QPointF(15., 0.));
 	f.move(from + QPointF(30., 0.));
-	EXPECT_DOUBLE_EQ(Painted(shape).center().x(), centre.x());
+	EXPECT_DOUBLE_EQ(PaintedOnScene(shape).center().x(), centre.x());
 	EXPECT_TRUE(Tests::SceneInner(f.scene()).verticalCentreGuide());
 	EXPECT_FALSE(Tests::SceneInner(f.scene()).backgroundLines().isEmpty());
 	f.release(from + QPointF(30., 0.));
@@ -485,19 +485,19 @@ TEST(SceneMouseDrag, DragOfATwinMovesTheSourceBackOnUndo) {
 	ASSERT_NE(twin, nullptr);
 	shape->setSelected(true);
 	twin->setSelected(true);
-	const auto source = Painted(shape);
-	const auto mirrored = Painted(twin);
+	const auto source = PaintedOnScene(shape);
+	const auto mirrored = PaintedOnScene(twin);
 	ASSERT_NE(source, mirrored);
 
 	const auto from = OnStroke(twin);
 	f.drag(from, from + QPointF(30., 0.));
-	EXPECT_EQ(Painted(twin), mirrored.translated(30., 0.));
-	EXPECT_EQ(Painted(shape), source.translated(-30., 0.));
+	EXPECT_EQ(PaintedOnScene(twin), mirrored.translated(30., 0.));
+	EXPECT_EQ(PaintedOnScene(shape), source.translated(-30., 0.));
 	const auto stack = f.view().undoStack();
 	ASSERT_EQ(UndoTexts(stack), QStringList{ "Move item" });
 	stack->undo();
-	EXPECT_EQ(Painted(shape), source);
-	EXPECT_EQ(Painted(twin), mirrored);
+	EXPECT_EQ(PaintedOnScene(shape), source);
+	EXPECT_EQ(PaintedOnScene(twin), mirrored);
 }
 
 TEST(SceneMouseSelect, ClickOnTheRfidSelectsItAtTheRelease) {
@@ -746,7 +746,7 @@ TEST(SceneMouseBadInput, StrayReleasesAndOtherButtonsChangeNothing) {
 	f.release(OnStroke(shape), Qt::BackButton);
 	EXPECT_EQ(released, 0);
 	EXPECT_EQ(f.view().undoStack()->count(), 0);
-	EXPECT_EQ(Painted(shape), QRectF(40., 40., 80., 60.));
+	EXPECT_EQ(PaintedOnScene(shape), QRectF(40., 40., 80., 60.));
 }
 
 TEST(SceneMouseBadInput, PressWithoutAViewIsHandled) {
@@ -789,8 +789,8 @@ TEST(SceneMouseBadInput, PressWithoutAViewIsHandled) {
 		QApplication::sendEvent(&scene, &release);
 	}
 	// The group moved, with nowhere to record it.
-	EXPECT_EQ(Painted(shape).topLeft(), QPointF(80., 40.));
-	EXPECT_EQ(Painted(second).topLeft(), QPointF(180., 40.));
+	EXPECT_EQ(PaintedOnScene(shape).topLeft(), QPointF(80., 40.));
+	EXPECT_EQ(PaintedOnScene(second).topLeft(), QPointF(180., 40.));
 }
 
 TEST(SceneMouseBadInput, UndoOfThePressedElementMidDrag) {
@@ -841,14 +841,14 @@ TEST(SceneMouseBadInput, ElementFreedMidDragIsLeftOut) {
 	f.move(from + QPointF(10., 0.));
 	stack->undo();
 	ASSERT_EQ(added->scene(), nullptr);
-	const auto takenOut = Painted(added);
+	const auto takenOut = PaintedOnScene(added);
 	f.move(from + QPointF(20., 0.));
-	EXPECT_EQ(Painted(added), takenOut);
+	EXPECT_EQ(PaintedOnScene(added), takenOut);
 	stack->push(new QUndoCommand("Other"));
 	ASSERT_EQ(added, nullptr);
 	f.move(from + QPointF(30., 0.));
 	f.release(from + QPointF(30., 0.));
-	EXPECT_EQ(Painted(kept).topLeft(), QPointF(50., 20.));
+	EXPECT_EQ(PaintedOnScene(kept).topLeft(), QPointF(50., 20.));
 	EXPECT_EQ(UndoTexts(stack), (QStringList{ "Other", "Move item" }));
 }
 

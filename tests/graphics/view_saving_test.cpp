@@ -50,7 +50,7 @@ namespace {
 
 using namespace Graphics;
 
-[[nodiscard]] Core::Label StockL40(const QString &templateName) {
+[[nodiscard]] Core::Label NamedStockL40(const QString &templateName) {
 	auto result = Tests::StockLabel(QSizeF(40., 30.), 3);
 	result.labelId = "L-40";
 	result.labelName = "stock";
@@ -63,7 +63,7 @@ struct Label {
 	Label(const QString &templateName, int editorKind) {
 		labelTemplate = std::make_shared<Template>(
 			templateName,
-			StockL40(templateName),
+			NamedStockL40(templateName),
 			Direction::Normal);
 		scene = std::make_unique<Scene>(labelTemplate, nullptr);
 		view = std::make_unique<View>(scene.get(), editorKind);

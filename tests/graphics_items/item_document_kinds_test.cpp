@@ -57,7 +57,7 @@ using Tests::FakeResponse;
 	return object;
 }
 
-[[nodiscard]] ElementObject With(
+[[nodiscard]] ElementObject WithValue(
 		ElementObject object,
 		const char *key,
 		json11::Json value) {
@@ -139,7 +139,7 @@ TEST_F(DocumentKindsTest, MissingRequiredKeyGivesNoRecord) {
 	}
 
 	// Not bound to the counter: its keys are not needed.
-	const auto unbound = With(
+	const auto unbound = WithValue(
 		Without(Fixture("barcode_serial.json"), "serialNoStart"),
 		"serialNoType",
 		"");
@@ -153,7 +153,7 @@ TEST_F(DocumentKindsTest, MissingRequiredKeyGivesNoRecord) {
 	auto cell = cells[1].object_items();
 	cell.erase("fontSize");
 	cells[1] = cell;
-	EXPECT_FALSE(TableDoc::fromJson(With(table, "formAttribution", cells), 1.));
+	EXPECT_FALSE(TableDoc::fromJson(WithValue(table, "formAttribution", cells), 1.));
 }
 
 TEST_F(DocumentKindsTest, BarCodeKeys) {
@@ -179,7 +179,7 @@ TEST_F(DocumentKindsTest, BarCodeKeys) {
 	};
 	for (const auto &test : codes) {
 		const auto doc = BarCodeDoc::fromJson(
-			With(fixture, "codes", test.codes),
+			WithValue(fixture, "codes", test.codes),
 			1.);
 		ASSERT_TRUE(doc.has_value());
 		EXPECT_EQ(doc->codes, test.expected) << test.codes.dump();
@@ -202,9 +202,9 @@ TEST_F(DocumentKindsTest, BarCodeKeys) {
 		{ "itf14", 2, false },
 	};
 	for (const auto &test : layouts) {
-		auto object = With(fixture, "codes", test.codes);
+		auto object = WithValue(fixture, "codes", test.codes);
 		const auto doc = BarCodeDoc::fromJson(
-			With(object, "layout", test.layout),
+			WithValue(object, "layout", test.layout),
 			1.);
 		ASSERT_TRUE(doc.has_value());
 		EXPECT_EQ(doc->showsText(), test.shows)
@@ -225,7 +225,7 @@ TEST_F(DocumentKindsTest, BarCodeKeys) {
 	};
 	for (const auto &test : aligns) {
 		const auto doc = BarCodeDoc::fromJson(
-			With(fixture, "barCodeAlignType", test.stored),
+			WithValue(fixture, "barCodeAlignType", test.stored),
 			1.);
 		ASSERT_TRUE(doc.has_value());
 		EXPECT_EQ(doc->textAlign, test.expected) << test.stored.dump();
@@ -249,7 +249,7 @@ TEST_F(DocumentKindsTest, BarCodeKeys) {
 	EXPECT_EQ(half->binding.serial->suffix, QString::fromUtf8("号"));
 	EXPECT_EQ(half->toJson().at("serialNoType").string_value(), "9");
 
-	const auto odd = With(fixture, "textAttribution", json11::Json::object{
+	const auto odd = WithValue(fixture, "textAttribution", json11::Json::object{
 		{ "alignment", 9 },
 		{ "fontSize", 1 },
 	});
@@ -274,9 +274,9 @@ TEST_F(DocumentKindsTest, QrCodeAndRfidKeys) {
 
 	// A format outside the table is QR Code; a level outside 0 to 3 is
 	// kept for the encoder to refuse with a warning.
-	auto odd = With(Fixture("qrcode_excel.json"), "codes", 7);
-	odd = With(odd, "errorCorrectionLevel", 40);
-	odd = With(odd, "horizontalAlign", 9);
+	auto odd = WithValue(Fixture("qrcode_excel.json"), "codes", 7);
+	odd = WithValue(odd, "errorCorrectionLevel", 40);
+	odd = WithValue(odd, "horizontalAlign", 9);
 	const auto clamped = QrCodeDoc::fromJson(odd, 1.);
 	ASSERT_TRUE(clamped.has_value());
 	EXPECT_EQ(clamped->codes, QrCodeFormat);
@@ -285,7 +285,7 @@ TEST_F(DocumentKindsTest, QrCodeAndRfidKeys) {
 
 	// Not bound to Excel: the stored column is not taken.
 	const auto unbound = QrCodeDoc::fromJson(
-		With(Fixture("qrcode_excel.json"), "isMatchExcel", false),
+		WithValue(Fixture("qrcode_excel.json"), "isMatchExcel", false),
 		1.);
 	EXPECT_EQ(unbound->binding.excelColumn, -1);
 
@@ -327,7 +327,7 @@ TEST_F(DocumentKindsTest, PictureAndStickerKeys) {
 	};
 	for (const auto &test : contrasts) {
 		const auto doc = ImageDoc::fromJson(
-			With(picture, "contrast", test.stored),
+			WithValue(picture, "contrast", test.stored),
 			1.);
 		ASSERT_TRUE(doc.has_value());
 		EXPECT_EQ(doc->contrast, test.expected) << test.stored.dump();
@@ -339,7 +339,7 @@ TEST_F(DocumentKindsTest, PictureAndStickerKeys) {
 	EXPECT_TRUE(defaults->aspectRatio);
 	EXPECT_EQ(defaults->frame.z, 1003.);
 	EXPECT_EQ(
-		ImageDoc::fromJson(With(picture, "zIndex", 5), 1.)->frame.z,
+		ImageDoc::fromJson(WithValue(picture, "zIndex", 5), 1.)->frame.z,
 		1006.);
 
 	const auto sticker = Fixture("sticker.json");
@@ -356,13 +356,13 @@ TEST_F(DocumentKindsTest, PictureAndStickerKeys) {
 	};
 	for (const auto &test : thicknesses) {
 		const auto doc = ImageDoc::fromJson(
-			With(sticker, "thickness", test.stored),
+			WithValue(sticker, "thickness", test.stored),
 			1.);
 		ASSERT_TRUE(doc.has_value());
 		EXPECT_EQ(doc->thickness, test.expected) << test.stored.dump();
 	}
 	const auto old = ImageDoc::fromJson(
-		With(Without(sticker, "typeIds"), "typeId", "5"),
+		WithValue(Without(sticker, "typeIds"), "typeId", "5"),
 		1.);
 	ASSERT_TRUE(old.has_value());
 	EXPECT_TRUE(old->isSticker());
@@ -376,7 +376,7 @@ TEST_F(DocumentKindsTest, PictureAndStickerKeys) {
 
 TEST_F(DocumentKindsTest, PictureFallsBackToTheDefaultPicture) {
 	auto doc = ImageDoc::fromJson(
-		With(Fixture("picture_embedded.json"), "base64Data", ""),
+		WithValue(Fixture("picture_embedded.json"), "base64Data", ""),
 		1.);
 	ASSERT_TRUE(doc.has_value());
 	EXPECT_EQ(doc->resolvePicture(), ImageDoc::kDefaultPicture);
@@ -426,7 +426,7 @@ TEST_F(DocumentKindsTest, EmbeddedPicturesTakeOneFilePerContent) {
 		"height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
 	const auto open = [&](const QByteArray &bytes) {
 		auto doc = ImageDoc::fromJson(
-			With(
+			WithValue(
 				Fixture("picture_embedded.json"),
 				"base64Data",
 				bytes.toBase64().toStdString()),
@@ -464,8 +464,8 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 	const auto secret = gWorkingDir + "secret.txt";
 	Tests::WriteFile(secret, "user=me\npassword=hunter2\n");
 	auto doc = ImageDoc::fromJson(
-		With(
-			With(Fixture("picture_embedded.json"), "data", secret.toStdString()),
+		WithValue(
+			WithValue(Fixture("picture_embedded.json"), "data", secret.toStdString()),
 			"base64Data",
 			""),
 		1.);
@@ -476,7 +476,7 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 	// Embedded bytes that are no picture are not kept either.
 	const auto garbage = QByteArray("not a picture").toBase64().toStdString();
 	EXPECT_TRUE(ImageDoc::fromJson(
-		With(Fixture("picture_embedded.json"), "base64Data", garbage),
+		WithValue(Fixture("picture_embedded.json"), "base64Data", garbage),
 		1.)->pictureBytes.isEmpty());
 
 	// A huge embedded text is refused before it is decoded.
@@ -484,14 +484,14 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 		std::size_t(ImageDoc::kMaxPictureBytes / 3 + 2) * 4,
 		'A');
 	EXPECT_TRUE(ImageDoc::fromJson(
-		With(Fixture("picture_embedded.json"), "base64Data", huge),
+		WithValue(Fixture("picture_embedded.json"), "base64Data", huge),
 		1.)->pictureBytes.isEmpty());
 
 	// The picture that is shown is what the next save embeds.
 	const auto real = gWorkingDir + "Tavrio/File/User/real.png";
 	Tests::WriteFile(real, Tests::Png({ 5, 4 }));
 	auto shown = ImageDoc::fromJson(
-		With(Fixture("picture_embedded.json"), "data", real.toStdString()),
+		WithValue(Fixture("picture_embedded.json"), "data", real.toStdString()),
 		1.);
 	EXPECT_EQ(shown->resolvePicture(), real);
 	EXPECT_EQ(
@@ -524,8 +524,8 @@ TEST_F(DocumentKindsTest, PictureFilesPastTheLimitAreNotRead) {
 TEST_F(DocumentKindsTest, PictureAddressIsFetchedOnceIntoTheStickerFolder) {
 	auto server = FakeHttpServer();
 	server.route("/pictures/p.png", FakeResponse::Ok(Tests::Png({ 6, 6 })));
-	const auto object = With(
-		With(Fixture("picture_embedded.json"), "base64Data", ""),
+	const auto object = WithValue(
+		WithValue(Fixture("picture_embedded.json"), "base64Data", ""),
 		"data",
 		server.url("/pictures/p.png").toStdString());
 	const auto fetch = [&](const QString &address) {
@@ -557,7 +557,7 @@ TEST_F(DocumentKindsTest, PictureAddressIsFetchedOnceIntoTheStickerFolder) {
 	const auto missing = server.url("/pictures/missing.png");
 	EXPECT_FALSE(fetch(missing));
 	EXPECT_FALSE(QFile::exists(ImageDoc::PictureCopyPath(missing)));
-	auto failed = ImageDoc::fromJson(With(
+	auto failed = ImageDoc::fromJson(WithValue(
 		Fixture("picture_embedded.json"),
 		"data",
 		missing.toStdString()), 1.);
@@ -578,7 +578,7 @@ TEST_F(DocumentKindsTest, StickerSourceKeepsItsFileInTheStickerFolder) {
 	// the sticker folder all the same.
 	const auto address = QString("http://127.0.0.1:1/a/..%2F..%2Fx.svg");
 	auto unsafe = ImageDoc::fromJson(
-		With(Fixture("sticker.json"), "data", address.toStdString()),
+		WithValue(Fixture("sticker.json"), "data", address.toStdString()),
 		1.);
 	const auto hash = QCryptographicHash::hash(
 		address.toUtf8(),
@@ -605,12 +605,12 @@ TEST_F(DocumentKindsTest, LineAndShapeKeys) {
 	};
 	for (const auto &test : patterns) {
 		const auto doc = LineDoc::fromJson(
-			With(line, "pattern", test.stored),
+			WithValue(line, "pattern", test.stored),
 			1.);
 		ASSERT_TRUE(doc.has_value());
 		EXPECT_EQ(doc->penStyle, test.expected) << test.stored.dump();
 		const auto shape = ShapeDoc::fromJson(
-			With(Fixture("shape.json"), "pattern", test.stored),
+			WithValue(Fixture("shape.json"), "pattern", test.stored),
 			1.);
 		EXPECT_EQ(shape->penStyle, test.expected) << test.stored.dump();
 	}
@@ -626,7 +626,7 @@ TEST_F(DocumentKindsTest, LineAndShapeKeys) {
 	};
 	for (const auto &test : thicknesses) {
 		const auto doc = LineDoc::fromJson(
-			With(line, "thickness", test.stored),
+			WithValue(line, "thickness", test.stored),
 			test.scale);
 		EXPECT_EQ(doc->penWidth, test.pen) << test.stored;
 	}
@@ -636,7 +636,7 @@ TEST_F(DocumentKindsTest, LineAndShapeKeys) {
 	EXPECT_EQ(plain->line(), QLineF(32., 88., 432., 88.));
 
 	// Older documents: two ends, turned to horizontal about the middle.
-	const auto legacy = LineDoc::fromJson(With(line, "line", json11::Json::object{
+	const auto legacy = LineDoc::fromJson(WithValue(line, "line", json11::Json::object{
 		{ "p1", json11::Json::object{ { "x", 0 }, { "y", 0 } } },
 		{ "p2", json11::Json::object{ { "x", 30 }, { "y", 40 } } },
 	}), 1.);
@@ -652,7 +652,7 @@ TEST_F(DocumentKindsTest, LineAndShapeKeys) {
 	shape->penWidth = 5.;
 	EXPECT_EQ(shape->toJson().at("thickness").number_value(), 3.);
 	EXPECT_EQ(
-		ShapeDoc::fromJson(With(Fixture("shape.json"), "thickness", 1.5), 1.)
+		ShapeDoc::fromJson(WithValue(Fixture("shape.json"), "thickness", 1.5), 1.)
 			->penWidth,
 		3.5);
 	struct ShapeCase {
@@ -668,7 +668,7 @@ TEST_F(DocumentKindsTest, LineAndShapeKeys) {
 	};
 	for (const auto &test : shapes) {
 		EXPECT_EQ(ShapeDoc::fromJson(
-			With(Fixture("shape.json"), "shape", test.stored),
+			WithValue(Fixture("shape.json"), "shape", test.stored),
 			1.)->shape, test.expected) << test.stored.dump();
 	}
 	struct ZCase {
@@ -677,7 +677,7 @@ TEST_F(DocumentKindsTest, LineAndShapeKeys) {
 	};
 	for (const auto &test : { ZCase{ 0, 1. }, ZCase{ 5, 5. } }) {
 		EXPECT_EQ(ShapeDoc::fromJson(
-			With(Fixture("shape.json"), "zIndex", test.stored),
+			WithValue(Fixture("shape.json"), "zIndex", test.stored),
 			1.)->frame.z, test.z);
 	}
 }
@@ -727,7 +727,7 @@ TEST_F(DocumentKindsTest, TableCellFamilies) {
 		cell["fontName"] = fontName;
 		cell["fontId"] = fontId;
 		cells[1] = cell;
-		return TableDoc::fromJson(With(table, "formAttribution", cells), 1.)
+		return TableDoc::fromJson(WithValue(table, "formAttribution", cells), 1.)
 			->cells[1];
 	};
 	EXPECT_EQ(cellWith("DejaVu Sans", 0).family, "DejaVu Sans");
@@ -751,13 +751,13 @@ TEST_F(DocumentKindsTest, BadTablesAreRefusedOrTrimmed) {
 			{ 100000, 3 },
 			{ 3, 2147483647 },
 			{ TableDoc::kMaxLines + 1, 1 } }) {
-		auto object = With(fixture, "rowNumbers", rows);
+		auto object = WithValue(fixture, "rowNumbers", rows);
 		EXPECT_FALSE(TableDoc::fromJson(
-			With(object, "columnNumbers", columns),
+			WithValue(object, "columnNumbers", columns),
 			1.)) << rows << " x " << columns;
 	}
-	EXPECT_TRUE(TableDoc::fromJson(With(
-		With(fixture, "rowNumbers", TableDoc::kMaxLines),
+	EXPECT_TRUE(TableDoc::fromJson(WithValue(
+		WithValue(fixture, "rowNumbers", TableDoc::kMaxLines),
 		"columnNumbers",
 		TableDoc::kMaxLines), 1.).has_value());
 
@@ -792,7 +792,7 @@ TEST_F(DocumentKindsTest, BadTablesAreRefusedOrTrimmed) {
 	bad[4] = escaping;
 
 	const auto doc = TableDoc::fromJson(
-		With(fixture, "formAttribution", bad),
+		WithValue(fixture, "formAttribution", bad),
 		1.);
 	ASSERT_TRUE(doc.has_value());
 	ASSERT_EQ(doc->cells.size(), 6u);
@@ -819,7 +819,7 @@ TEST_F(DocumentKindsTest, BadTablesAreRefusedOrTrimmed) {
 	cell["letterSpaces"] = 1e300;
 	huge[1] = cell;
 	const auto capped = TableDoc::fromJson(
-		With(fixture, "formAttribution", huge),
+		WithValue(fixture, "formAttribution", huge),
 		1000.);
 	ASSERT_TRUE(capped.has_value());
 	EXPECT_LE(capped->cells[1].width, int(kElementLengthLimit));

@@ -32,7 +32,7 @@ crl::time TestClock() {
 	return ClockValue.load();
 }
 
-[[nodiscard]] json11::Json::object Element(json11::Json::object values) {
+[[nodiscard]] json11::Json::object TimeElement(json11::Json::object values) {
 	auto result = Tests::ElementFixture("time.json");
 	for (auto &[key, value] : values) {
 		result[key] = value;
@@ -100,7 +100,7 @@ TEST_F(TimeTest, StoredFormatterIsReadForTheInterfaceLanguage) {
 	};
 	for (const auto &test : cases) {
 		context.settings.language = test.language;
-		const auto item = read(Element({ { "formatter", test.stored } }));
+		const auto item = read(TimeElement({ { "formatter", test.stored } }));
 		ASSERT_NE(item, nullptr);
 		EXPECT_EQ(item->dateFormat(), test.expected)
 			<< int(test.language) << ' ' << test.stored;
@@ -117,7 +117,7 @@ TEST_F(TimeTest, StoredFormatterIsReadForTheInterfaceLanguage) {
 			{ 3, TimeFormat::mmss },
 			{ 7, TimeFormat::hhmmss },
 			{ -1, TimeFormat::hhmmss } }) {
-		const auto item = read(Element({ { "formatterTime", test.stored } }));
+		const auto item = read(TimeElement({ { "formatterTime", test.stored } }));
 		EXPECT_EQ(item->timeFormat(), test.expected) << test.stored;
 	}
 }
@@ -150,8 +150,8 @@ TEST_F(TimeTest, TextJoinsDateAndTimeWithOneSpace) {
 }
 
 TEST_F(TimeTest, StoredInstantIsSecondsOrMilliseconds) {
-	const auto seconds = read(Element({ { "data", "1700000000" } }));
-	const auto milliseconds = read(Element({ { "data", "1700000000000" } }));
+	const auto seconds = read(TimeElement({ { "data", "1700000000" } }));
+	const auto milliseconds = read(TimeElement({ { "data", "1700000000000" } }));
 	EXPECT_EQ(seconds->dateTime(), kInstant);
 	EXPECT_EQ(milliseconds->dateTime(), kInstant);
 	EXPECT_EQ(seconds->text(), milliseconds->text());
@@ -162,11 +162,11 @@ TEST_F(TimeTest, StoredInstantIsSecondsOrMilliseconds) {
 			"",
 			"123456789012345678901234567890",
 			"17e8" }) {
-		EXPECT_EQ(read(Element({ { "data", bad } }))->dateTime(), 0) << bad;
+		EXPECT_EQ(read(TimeElement({ { "data", bad } }))->dateTime(), 0) << bad;
 	}
 
 	// A negative instant shows nothing.
-	const auto negative = read(Element({ { "data", "-5" } }));
+	const auto negative = read(TimeElement({ { "data", "-5" } }));
 	EXPECT_EQ(negative->dateTime(), -5000);
 	EXPECT_EQ(negative->text(), QString());
 
@@ -209,7 +209,7 @@ TEST_F(TimeTest, FixtureWritesBackAsStored) {
 
 TEST_F(TimeTest, RealTimeTakesEachNewSecondUnlessLocked) {
 	const auto second = startTestClock();
-	const auto item = read(Element({
+	const auto item = read(TimeElement({
 		{ "formatter", 0 },
 		{ "formatterTime", 1 },
 		{ "realTime", true },
@@ -255,7 +255,7 @@ TEST_F(TimeTest, RealTimeTakesEachNewSecondUnlessLocked) {
 // lines it painted.
 TEST_F(TimeTest, RealTimePaintsTheTimeTakenNotTheStoredLines) {
 	const auto second = startTestClock();
-	const auto item = read(Element({
+	const auto item = read(TimeElement({
 		{ "formatter", 7 },
 		{ "formatterTime", 2 },
 		{ "realTime", true },
@@ -268,7 +268,7 @@ TEST_F(TimeTest, RealTimePaintsTheTimeTakenNotTheStoredLines) {
 	EXPECT_EQ(item->textList(), QStringList{ item->text() });
 
 	// Lines that spell the time are kept as they were wrapped.
-	const auto kept = read(Element({
+	const auto kept = read(TimeElement({
 		{ "formatter", 7 },
 		{ "formatterTime", 2 },
 		{ "realTime", true },

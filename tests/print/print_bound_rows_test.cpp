@@ -1,4 +1,5 @@
 #include "Data/data_excel_selected.h"
+#include "Dialog/offset_spin_widget.h"
 #include "Dialog/print_page.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/select_data.h"
@@ -119,10 +120,35 @@ protected:
 		}
 	}
 
+	// Page `page` of the dialog's document drawn with every bound element
+	// laying out its lines from the page's row alone: whatever lines its
+	// record carries, a page must look like this one.
+	[[nodiscard]] static QImage PageOfRowAlone(
+			const Dialog::PrintPreview &dialog,
+			int page) {
+		auto document = *dialog.printPages->document();
+		for (auto &entry : document.layers) {
+			if (entry["isMatchExcel"].bool_value()) {
+				auto object = entry.object_items();
+				object.erase("stringList");
+				entry = object;
+			}
+		}
+		auto options = dialog.pageOptions();
+		options.horizontalOffset = dialog.offsetView->horizontalSpin->value;
+		options.verticalOffset = dialog.offsetView->verticalSpin->value;
+		return Dialog::PrintPage::Render(
+			document,
+			dialog.printPages->turned(),
+			page,
+			options,
+			dialog.printPages->pictures()).image;
+	}
+
 	// Every page of the dialog as the preview shows it and the printer
-	// gets it: page by page the page shows that page's
-	// row, the printed page is the previewed one bit for bit, and its code
-	// reads as the row's.
+	// gets it: page by page the page shows that page's row, painted as the
+	// row alone paints it, the printed page is the previewed one bit for
+	// bit, and its code reads as the row's.
 	void expectPagesShowTheirRows(
 			Graphics::View *view,
 			const std::vector<Page> &pages,
@@ -145,6 +171,16 @@ protected:
 			}
 			shown.push_back(dialog->pageRaster());
 			ASSERT_FALSE(shown.back().isNull());
+			if (dialog->printPages->document()) {
+				const auto alone = PageOfRowAlone(*dialog, i + 1);
+				if (alone != shown.back()) {
+					Tests::SaveArtifact(
+						alone,
+						QString("%1_page%2_row_alone").arg(artifact).arg(i + 1));
+				}
+				EXPECT_TRUE(alone == shown.back())
+					<< "the page paints other lines than its row's";
+			}
 			dialog->nextPageButton->clicked({}, Qt::LeftButton);
 		}
 		const auto first = size_t(printer->pagesNow());

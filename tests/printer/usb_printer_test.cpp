@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -475,6 +478,55 @@ TEST_F(PrinterSession, ConnectingWhileConnected) {
 	EXPECT_EQ(Bus->openHandles(), 1);
 	EXPECT_TRUE(waitFor([&] { return _states.size() >= 3; }));
 	EXPECT_EQ(_states, (std::vector<int>{ 1, 0, 1 }));
+}
+
+// The print task's heartbeat takes the link on its own thread whenever it
+// is due: an exchange asked meanwhile on the main thread waits for it to
+// end instead of failing without asking the printer.
+TEST_F(PrinterSession, ExchangesAskedDuringAHeartbeatWaitForIt) {
+	auto waits = ScopedWaits(50);
+	const auto printer = Printer(1);
+	Bus->plug(Device(1, 1, 2, "SIM-A"), printer);
+	addEntry(Entry(1, 1, 2, "SIM-A"));
+	connect(Entry(1, 1, 2, "SIM-A"));
+	ASSERT_TRUE(worker()->connected());
+
+	struct Case {
+		const char *name;
+		std::function<bool()> exchange;
+	};
+	const auto cases = std::vector<Case>{
+		{ "setting", [&] {
+			return worker()->setSpecialParms(0x14, 1, 0)
+				&& printer->setting(1) == 0;
+		} },
+		{ "settings query", [&] {
+			auto record = PrinterBaseInfo();
+			record.specialParam2 = 0;
+			worker()->getSpecialParms(&record);
+			return record.specialParam2 == 20;
+		} },
+		{ "version", [&] {
+			char hardware[16] = {};
+			char firmware[16] = {};
+			char serial[24] = {};
+			return worker()->getVersion(hardware, firmware, serial)
+				&& QByteArray(firmware) == "F1.0";
+		} },
+	};
+	const auto main = std::this_thread::get_id();
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		auto held = std::atomic<bool>(false);
+		printer->setObserver([&](const QByteArray &) {
+			if (std::this_thread::get_id() != main && !held.exchange(true)) {
+				std::this_thread::sleep_for(std::chrono::milliseconds(200));
+			}
+		});
+		ASSERT_TRUE(waitFor([&] { return held.load(); }));
+		EXPECT_TRUE(test.exchange());
+		printer->setObserver(nullptr);
+	}
 }
 
 TEST_F(PrinterSession, TheWatchdogAndTheUserConnectAtOnce) {

@@ -51,7 +51,7 @@ void SendMouse(
 	QApplication::sendEvent(widget, &event);
 }
 
-void DoubleClick(QWidget *widget, QPoint point) {
+void DoubleClickAt(QWidget *widget, QPoint point) {
 	SendMouse(widget, QEvent::MouseButtonDblClick, Qt::LeftButton, point);
 }
 
@@ -94,15 +94,15 @@ TEST(WindowHelper, DoubleClickOnMaximizeTogglesOnlyThatBit) {
 	});
 
 	window.setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
-	DoubleClick(&window, QPoint(5, 5));
+	DoubleClickAt(&window, QPoint(5, 5));
 	EXPECT_EQ(window.windowState(), Qt::WindowStates(Qt::WindowMinimized));
-	DoubleClick(&window, QPoint(5, 5));
+	DoubleClickAt(&window, QPoint(5, 5));
 	EXPECT_EQ(
 		window.windowState(),
 		Qt::WindowMinimized | Qt::WindowMaximized);
 
 	// Outside the title area a double click changes nothing.
-	DoubleClick(&window, QPoint(5, 50));
+	DoubleClickAt(&window, QPoint(5, 50));
 	EXPECT_EQ(
 		window.windowState(),
 		Qt::WindowMinimized | Qt::WindowMaximized);
@@ -116,12 +116,12 @@ TEST(WindowHelper, DoubleClickOnFullScreenGoesThroughTheHelper) {
 		return WindowTitleHitTestFlags(WindowTitleHitTestFlag::FullScreen);
 	});
 
-	DoubleClick(&window, QPoint(5, 5));
+	DoubleClickAt(&window, QPoint(5, 5));
 	EXPECT_EQ(helper.fullScreen, 1);
 	EXPECT_EQ(helper.normal, 0);
 
 	window.setWindowState(Qt::WindowFullScreen);
-	DoubleClick(&window, QPoint(5, 5));
+	DoubleClickAt(&window, QPoint(5, 5));
 	EXPECT_EQ(helper.fullScreen, 1);
 	EXPECT_EQ(helper.normal, 1);
 	// The helper's own operations decide; the state is not touched here.
@@ -173,7 +173,7 @@ TEST(WindowHelper, WithoutATestOnlyThePressFlagChanges) {
 	EXPECT_TRUE(helper.mousePressed());
 	SendMouse(&window, QEvent::MouseMove, Qt::LeftButton, { 6, 5 });
 	EXPECT_TRUE(helper.mousePressed());
-	DoubleClick(&window, QPoint(5, 5));
+	DoubleClickAt(&window, QPoint(5, 5));
 	EXPECT_FALSE(helper.mousePressed());
 	EXPECT_EQ(window.windowState(), Qt::WindowStates(Qt::WindowMaximized));
 	EXPECT_EQ(helper.fullScreen + helper.normal, 0);
@@ -190,6 +190,6 @@ TEST(WindowHelper, ASecondTestReplacesTheFirstWithoutDoubleHandling) {
 	helper.setTitleAreaTest(maximize);
 
 	// One toggle per double click, not one per call above.
-	DoubleClick(&window, QPoint(5, 5));
+	DoubleClickAt(&window, QPoint(5, 5));
 	EXPECT_EQ(window.windowState(), Qt::WindowStates(Qt::WindowMaximized));
 }

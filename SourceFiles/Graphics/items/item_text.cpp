@@ -1273,7 +1273,8 @@ Text::Text(const Args &args, QGraphicsItem *parent)
 	if (_impl->emojiEnabled && !RenderScope::Current()) {
 		_impl->emojiWorker = new EmojiDetectWorker(this);
 	}
-	_impl->textControl();
+	// Made now, while nothing paints yet: only its making is wanted here.
+	(void)_impl->textControl();
 }
 
 Text::Text(
