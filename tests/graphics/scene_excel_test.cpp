@@ -597,6 +597,33 @@ TEST_F(SceneExcelTest, TheDocumentOfAnotherRowLeavesTheCanvasAsItShows) {
 	EXPECT_EQ(written.at(2).second.count("Code:C3"), 1);
 }
 
+// A bound text takes the box of the row it shows the first time as every
+// time after: its twin kept the box of the row before.
+TEST_F(SceneExcelTest, AShownRowGivesEachTextTheSameBoxEveryTime) {
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	ASSERT_NE(bindWithTwinAndSerial(scene).twin, nullptr);
+	const auto boxes = [&] {
+		auto result = std::vector<std::pair<QString, QRectF>>();
+		for (const auto item : scene.items(Qt::AscendingOrder)) {
+			if (const auto element = dynamic_cast<Graphics::Item::Base*>(item)) {
+				result.emplace_back(element->text(), element->rect());
+			}
+		}
+		return result;
+	};
+	auto first = std::map<int, std::vector<std::pair<QString, QRectF>>>();
+	for (const auto row : { 1, 2, 0 }) {
+		scene.previewExcelText(row);
+		first.emplace(row, boxes());
+	}
+	for (const auto row : { 2, 1, 0, 1 }) {
+		scene.previewExcelText(row);
+		EXPECT_EQ(boxes(), first.at(row)) << "row " << row;
+	}
+}
+
 TEST_F(SceneExcelTest, TheEditorContextGivesTheApplicationItsTextsBack) {
 	_context = nullptr;
 	const auto pack = Lang::SetInstance(nullptr);

@@ -45,6 +45,16 @@ void ShowNotice(const QString &text) {
 			"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
 
+// A text measures its box as it is laid out, which a text read with its
+// lines, or a twin, did not do for its first new cell: it kept the box of
+// the row before.
+void ShowCell(Item::Excel *excel, const QString &text) {
+	excel->setText(text);
+	if (const auto shown = dynamic_cast<Item::Text*>(excel)) {
+		shown->refreshSize();
+	}
+}
+
 } // namespace
 
 QWidget *MainWindowWidget() {
@@ -340,12 +350,12 @@ void Scene::previewExcelText(int row) {
 				column,
 				Core::GraphicsType(excel->ID()));
 			if (text && *text != excel->text()) {
-				excel->setText(*text);
+				ShowCell(excel, *text);
 				const auto twin = excel->getIsMirrorSelected()
 					? nullptr
 					: dynamic_cast<Item::Excel*>(excel->mirrorPartner());
 				if (twin && twin->scene()) {
-					twin->setText(*text);
+					ShowCell(twin, *text);
 				}
 				if (excel->horizontalAlign() || excel->verticalAlign()) {
 					excel->moveAlign();
