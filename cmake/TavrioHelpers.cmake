@@ -159,6 +159,22 @@ function(tavrio_add_test_suite)
             TIMEOUT ${timeout})
 endfunction()
 
+# The xvfb-run command of one test on a screen of `screen` (1600x1000 and
+# the like), in `var`. Each test looks for a free display from a number of
+# its own: runs started at once from one number all took the first free
+# one, and all but one found no server there.
+#   tavrio_xvfb_command(var screen)
+function(tavrio_xvfb_command var screen)
+    get_property(display GLOBAL PROPERTY TAVRIO_XVFB_DISPLAY)
+    if(NOT display)
+        set(display 200)
+    endif()
+    math(EXPR next "${display} + 1")
+    set_property(GLOBAL PROPERTY TAVRIO_XVFB_DISPLAY ${next})
+    set(${var} ${TAVRIO_XVFB_RUN} -a -n ${display} -s "-screen 0 ${screen}x24"
+        PARENT_SCOPE)
+endfunction()
+
 # Tests of `suite` that need a real X server: one CTest test that runs the
 # suite's binary, limited to `filter`, with the xcb platform under Xvfb. It
 # is registered only where xvfb-run exists, and its environment replaces the
@@ -173,8 +189,9 @@ function(tavrio_add_xvfb_test)
     if(NOT X_SCREEN)
         set(X_SCREEN 1600x1000)
     endif()
+    tavrio_xvfb_command(xvfb ${X_SCREEN})
     add_test(NAME ${X_NAME}
-        COMMAND ${TAVRIO_XVFB_RUN} -a -s "-screen 0 ${X_SCREEN}x24"
+        COMMAND ${xvfb}
             $<TARGET_FILE:${X_SUITE}> --gtest_filter=${X_FILTER}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     set_tests_properties(${X_NAME} PROPERTIES
