@@ -130,6 +130,19 @@ protected:
 	[[nodiscard]] Dialog::TipBox *box() const {
 		return dynamic_cast<Dialog::TipBox*>(topLayer());
 	}
+	// Closes the message box on top with its × and waits until it is gone;
+	// false when there is no box with a close button.
+	[[nodiscard]] bool closeBoxWithItsCross() {
+		const auto shown = box();
+		const auto close = shown
+			? shown->findChild<Ui::IconButtonOld*>()
+			: nullptr;
+		if (!close) {
+			return false;
+		}
+		QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+		return QTest::qWaitFor([&] { return box() == nullptr; }, 5000);
+	}
 	// Presses `button` of the message box on top, after checking its text.
 	void answer(const QString &text, const QString &button) {
 		const auto shown = box();
@@ -404,10 +417,7 @@ TEST_F(ClosingTest, RestartAsksAboutAnEditedCableLabel) {
 	restart();
 	ASSERT_NE(box(), nullptr);
 	EXPECT_EQ(box()->option().text, prompt(name));
-	const auto close = box()->findChild<Ui::IconButtonOld*>();
-	ASSERT_NE(close, nullptr);
-	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	ASSERT_TRUE(closeBoxWithItsCross());
 	QTest::qWait(50);
 	EXPECT_TRUE(_calls.steps.isEmpty());
 	EXPECT_EQ(_tabs->count(), 1);
@@ -478,10 +488,7 @@ TEST_F(ClosingTest, StoppedExitForgetsItsDontSaveAnswers) {
 				Tests::PressButton(*box(), "Don't Save");
 				continue;
 			}
-			const auto close = box()->findChild<Ui::IconButtonOld*>();
-			ASSERT_NE(close, nullptr);
-			QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-			ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+			ASSERT_TRUE(closeBoxWithItsCross());
 		}
 		QTest::qWait(50);
 		EXPECT_TRUE(_calls.steps.isEmpty());
@@ -508,10 +515,7 @@ TEST_F(ClosingTest, StoppedExitForgetsItsDontSaveAnswers) {
 	ASSERT_NE(box(), nullptr);
 	EXPECT_EQ(box()->option().text, prompt("B"));
 	EXPECT_EQ(_tabs->currentView(), b);
-	const auto close = box()->findChild<Ui::IconButtonOld*>();
-	ASSERT_NE(close, nullptr);
-	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	ASSERT_TRUE(closeBoxWithItsCross());
 	EXPECT_TRUE(cable->hasUnsavedEdits());
 }
 
@@ -584,10 +588,7 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 	_main->unitOfLengthInch();
 	Tests::PressButton(*box(), "OK");
 	ASSERT_NE(box(), nullptr);
-	const auto close = box()->findChild<Ui::IconButtonOld*>();
-	ASSERT_NE(close, nullptr);
-	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	ASSERT_TRUE(closeBoxWithItsCross());
 	QTest::qWait(50);
 	EXPECT_TRUE(_calls.steps.isEmpty());
 
@@ -721,10 +722,7 @@ TEST_F(ClosingTest, ServerSwitchAsksAboutUnsavedCloudLabelsFirst) {
 	confirm();
 	ASSERT_NE(box(), nullptr);
 	EXPECT_EQ(box()->option().text, prompt("cloud"));
-	const auto close = box()->findChild<Ui::IconButtonOld*>();
-	ASSERT_NE(close, nullptr);
-	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	ASSERT_TRUE(closeBoxWithItsCross());
 	QTest::qWait(50);
 	EXPECT_EQ(login->token(), "session");
 	EXPECT_EQ(settings.apiEnvironment.current(), Settings::ApiEnvironment::Testing);
