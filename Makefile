@@ -35,7 +35,7 @@ export CCACHE_NOHASHDIR := 1
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= $(SANITIZE_DIR)
 CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
-	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON \
+	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON -DTAVRIO_SHARED_LIBRARIES=ON \
 	-DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests

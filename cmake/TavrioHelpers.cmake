@@ -231,6 +231,26 @@ function(tavrio_unity_library target)
     endforeach()
 endfunction()
 
+# The program's own libraries are static, but in the sanitizer and fuzz
+# folder (TAVRIO_SHARED_LIBRARIES): there every test and fuzz executable
+# held its own instrumented copy of the whole program, some 470 MB each
+# and 12 GB in all, more than a CI machine's disk could be counted on to
+# hold. Shared, the program is on disk once.
+option(TAVRIO_SHARED_LIBRARIES "Build the program's libraries shared" OFF)
+if(TAVRIO_SHARED_LIBRARIES)
+    set(TAVRIO_LIBRARY_TYPE SHARED)
+else()
+    set(TAVRIO_LIBRARY_TYPE STATIC)
+endif()
+# No export macro: every symbol is visible either way, and without the
+# define a shared library's objects are the static ones, which the
+# compiler cache then serves to both.
+function(tavrio_library_settings target)
+    if(TAVRIO_SHARED_LIBRARIES)
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+    endif()
+endfunction()
+
 # A library made of every source below `dir`; header-only until the folder
 # holds a .cpp, so a module can be laid out before its code lands.
 #   tavrio_add_library(NAME name DIR dir [INCLUDE dir...] [LIBS ...] [GUI])
@@ -240,7 +260,8 @@ function(tavrio_add_library)
     set(compiled ${sources})
     list(FILTER compiled INCLUDE REGEX "\\.(cpp|c|mm)$")
     if(compiled)
-        add_library(${L_NAME} STATIC ${sources})
+        add_library(${L_NAME} ${TAVRIO_LIBRARY_TYPE} ${sources})
+        tavrio_library_settings(${L_NAME})
         target_include_directories(${L_NAME} PUBLIC ${L_INCLUDE})
         target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
         if(L_GUI)
