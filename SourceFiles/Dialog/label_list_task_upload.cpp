@@ -142,7 +142,7 @@ PrintRecordContext LabelListTask::TakePrintRecordContext(
 	const auto scene = CurrentScene();
 	if (scene) {
 		result.editorType = scene->labelTemplate()
-			? scene->labelTemplate()->editorType
+			? scene->labelTemplate()->editorType()
 			: 0;
 		if (scene->excelSelected()) {
 			result.workbook.displayName = scene->excelSelected()->realName;

@@ -75,7 +75,7 @@ int PageTurn(int labelDirection, bool templateTurned) {
 
 PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 : _scene(std::move(scene))
-, _turned(TurnedBy(_scene->labelTemplate()->_pageDirect)) {
+, _turned(TurnedBy(int(_scene->labelTemplate()->pageDirection()))) {
 	for (const auto item : _scene->itemList(false)) {
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 		if (excel && excel->isMatchSerialNumber()) {

@@ -303,11 +303,11 @@ void SaveTemplate::prepare() {
 	_loginWarning->hide();
 	_usageView->hide();
 
-	if (_template && Graphics::StorageKind(_template->storageKind)
-			== Graphics::StorageKind::Cloud) {
+	if (_template
+		&& _template->storageKind() == Graphics::StorageKind::Cloud) {
 		_cloudView->setChosen(true);
 		_usageView->show();
-	} else if (_template && _template->templateId >= 1) {
+	} else if (_template && _template->templateId() >= 1) {
 		_localView->setChosen(true);
 	}
 

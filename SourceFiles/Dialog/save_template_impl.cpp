@@ -462,8 +462,8 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 		return false;
 	}
 	auto &labelTemplate = *_template;
-	const auto recordId = labelTemplate.templateId;
-	const auto storage = Graphics::StorageKind(labelTemplate.storageKind);
+	const auto recordId = labelTemplate.templateId();
+	const auto storage = labelTemplate.storageKind();
 	const auto id = QUuid::createUuid().toString(QUuid::Id128);
 	auto documentPath = folder + id + ".tavrio";
 	auto previewPath = folder + id + ".png";
@@ -509,7 +509,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	// Written in full before anything of the old template goes; they
 	// replace the old files only inside the transaction of the rows, so
 	// that the rows and the files change together or not at all.
-	const auto &linked = labelTemplate.linkedFilePath;
+	const auto &linked = labelTemplate.linkedFilePath();
 	auto files = Storage::StagedFiles();
 	const auto staged = [&] {
 		if (newRecord) {
@@ -633,8 +633,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 		&& !saveAs
 		&& (storage == Graphics::StorageKind::Local
 			|| storage == Graphics::StorageKind::Unsaved)) {
-		labelTemplate.templateId = newId;
-		labelTemplate.storageKind = int(Graphics::StorageKind::Local);
+		labelTemplate.markStoredLocally(newId);
 		labelTemplate.setDocumentPath(documentPath);
 	}
 	view->setSaved(true);
@@ -737,8 +736,8 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 	}
 	auto &labelTemplate = *_template;
 	const auto workbook = HasWorkbook(scene);
-	const auto notedId = labelTemplate.templateId;
-	const auto notedPlace = labelTemplate.storageKind;
+	const auto notedId = labelTemplate.templateId();
+	const auto notedPlace = labelTemplate.storageKind();
 
 	const auto now = QDateTime::currentDateTime();
 	const auto id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -752,13 +751,13 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 	if (!saveAsNew) {
 		ApplyName(labelTemplate, scene, _name);
 	}
-	labelTemplate.storageKind = int(Graphics::StorageKind::Cloud);
+	labelTemplate.setStorageKind(Graphics::StorageKind::Cloud);
 	// A save that never reached the server leaves the template where it
 	// was stored before.
 	const auto fail = [&](const char *reason) {
 		LOG(("Save Error: '%1' was not saved to the cloud: %2."
 			).arg(_name, reason));
-		labelTemplate.storageKind = notedPlace;
+		labelTemplate.setStorageKind(notedPlace);
 		ShowResult(false);
 		return false;
 	};
@@ -843,10 +842,9 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 	// Only the signed-in account's own cloud template is saved over: the
 	// id of a local row, or of another account's template, names none of
 	// this account's, and the save adds a new one.
-	const auto own = (Graphics::StorageKind(notedPlace)
-			== Graphics::StorageKind::Cloud)
-		&& (labelTemplate.cloudOwnerId > 0)
-		&& (labelTemplate.cloudOwnerId == recent.userId);
+	const auto own = (notedPlace == Graphics::StorageKind::Cloud)
+		&& (labelTemplate.cloudOwnerId() > 0)
+		&& (labelTemplate.cloudOwnerId() == recent.userId);
 	const auto cloudId = own ? notedId : 0;
 	const auto add = (cloudId < 1) || saveAsNew;
 	auto &database = Handle();

@@ -34,26 +34,6 @@ constexpr auto kSaveLocally = 1;
 	return tabs ? tabs->currentView() : nullptr;
 }
 
-// A full copy of `from` on a data object of its own, so that a save as a
-// new template leaves the tab's template alone.
-[[nodiscard]] std::shared_ptr<Graphics::Template> CopyTemplate(
-		const Graphics::Template &from) {
-	auto result = std::make_shared<Graphics::Template>(
-		from.shownName(),
-		from.label(),
-		from.direction());
-	result->_pageDirect = from._pageDirect;
-	result->templateId = from.templateId;
-	result->storageKind = from.storageKind;
-	result->recordId = from.recordId;
-	result->cloudTemplateId = from.cloudTemplateId;
-	result->linkedFilePath = from.linkedFilePath;
-	result->editorType = from.editorType;
-	result->stockUnknown = from.stockUnknown;
-	result->setDocumentPath(from.documentPath());
-	return result;
-}
-
 } // namespace
 
 TemplateSaveAs::TemplateSaveAs(
@@ -178,7 +158,8 @@ void TemplateSaveAs::okClicked() {
 		closeDialog();
 		return;
 	}
-	auto saver = SaveTemplateImpl(name, CopyTemplate(*current));
+	// A copy of its own: a save as a new template leaves the tab's alone.
+	auto saver = SaveTemplateImpl(name, current->copy());
 	if (!local && Data::Login::getInstance()->token().isEmpty()) {
 		hideDialog();
 		const auto window = Ui::HostMainWindow();

@@ -1022,7 +1022,7 @@ void MainWidget::openCableInGeneralEditor(
 		label.templateName,
 		label,
 		cableTemplate->direction());
-	labelTemplate->_pageDirect = cableTemplate->_pageDirect;
+	labelTemplate->setPageDirection(cableTemplate->pageDirection());
 
 	setEditorKind(Workspace::EditorKind::General);
 	_tabWidget->impl()->addTab(

@@ -91,10 +91,10 @@ std::vector<int> MainWidget::openTemplateIds() const {
 			continue;
 		}
 		const auto &stock = *view->labelScene()->labelTemplate();
-		if (stock.templateId != 0) {
-			result.push_back(stock.templateId);
-		} else if (stock.recordId > 0) {
-			result.push_back(stock.recordId);
+		if (stock.templateId() != 0) {
+			result.push_back(stock.templateId());
+		} else if (stock.recordId() > 0) {
+			result.push_back(stock.recordId());
 		}
 	}
 	return result;

@@ -91,8 +91,7 @@ void ShowConfirmation(
 }
 
 [[nodiscard]] bool IsCloudTemplate(const Graphics::Template &stock) {
-	return (stock.cloudTemplateId >= 1)
-		|| (stock.storageKind == int(Graphics::StorageKind::Cloud));
+	return (stock.storageKind() == Graphics::StorageKind::Cloud);
 }
 
 // The first tab whose view passes the test, -1 for none.
@@ -535,7 +534,7 @@ void MainWidget::closeCloudTemplatesAfterLogin() {
 	// dialog, as a new one of this account or on this computer.
 	const auto userId = Data::Login::getInstance()->userInfo().userId;
 	askAboutCloudTemplates([=](const Graphics::Template &stock) {
-		return stock.cloudOwnerId != userId;
+		return stock.cloudOwnerId() != userId;
 	}, nullptr);
 }
 
@@ -575,7 +574,7 @@ int MainWidget::getOpenedIndex(int id) const {
 	}
 	return FindTab(_tabWidget, [&](Graphics::View *view) {
 		const auto &stock = *view->labelScene()->labelTemplate();
-		return (stock.templateId == id) || (stock.cloudTemplateId == id);
+		return (stock.templateId() == id);
 	});
 }
 

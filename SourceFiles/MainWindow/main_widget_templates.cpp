@@ -157,8 +157,8 @@ void MainWidget::recover() {
 			name = origin.templateName;
 			labelTemplate->setName(name);
 		}
-		labelTemplate->storageKind = int(Graphics::StorageKind::Local);
-		labelTemplate->linkedFilePath = origin.linkedFilePath;
+		labelTemplate->setStorageKind(Graphics::StorageKind::Local);
+		labelTemplate->setLinkedFilePath(origin.linkedFilePath);
 		labelTemplate->setDocumentPath(origin.localDocumentPath);
 		// The local template the label was kept as, found by its file: a
 		// save updates it instead of making a second one beside it.
@@ -168,7 +168,7 @@ void MainWidget::recover() {
 			record = TemplateUtil::localRecordOfFile(origin.linkedFilePath);
 		}
 		if (record > 0) {
-			labelTemplate->templateId = record;
+			labelTemplate->setTemplateId(record);
 		}
 		auto label = labelTemplate->label();
 		if (kind == Workspace::EditorKind::Cable) {
@@ -284,9 +284,8 @@ QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 		return nullptr;
 	}
 	TemplateUtil().downFont(document);
-	labelTemplate->templateId = index;
-	labelTemplate->storageKind = int(Graphics::StorageKind::Local);
-	labelTemplate->linkedFilePath = path;
+	labelTemplate->markStoredLocally(index);
+	labelTemplate->setLinkedFilePath(path);
 	if (!name.isEmpty()) {
 		auto label = labelTemplate->label();
 		label.templateName = name;
@@ -352,10 +351,9 @@ QPointer<Graphics::View> MainWidget::openLoadedTemplate(
 
 void MainWidget::lookUpStock(Graphics::View *view) {
 	const auto labelTemplate = view->labelScene()->labelTemplate();
-	if (!labelTemplate->stockUnknown) {
+	if (!labelTemplate->takeUnknownStock()) {
 		return;
 	}
-	labelTemplate->stockUnknown = false;
 	const auto loading = Dialog::showLoading(
 		this,
 		Dialog::LayerOption::Push);

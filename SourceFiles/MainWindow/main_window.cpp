@@ -67,11 +67,12 @@ public:
 			return;
 		}
 		const auto stock = canvas->labelScene()->labelTemplate();
-		stock->storageKind = storageKind;
+		const auto kind = Graphics::StorageKind(storageKind);
 		// Opened from the cloud of the account signed in now.
-		stock->cloudOwnerId = (storageKind == int(Graphics::StorageKind::Cloud))
+		const auto owner = (kind == Graphics::StorageKind::Cloud)
 			? Data::Login::getInstance()->userInfo().userId
 			: 0;
+		stock->markOpenedFrom(kind, owner);
 		canvas->setSaved(true);
 	}
 	void markRecord(QObject *view, int recordId, bool saved) override {
@@ -79,7 +80,7 @@ public:
 		if (!canvas) {
 			return;
 		}
-		canvas->labelScene()->labelTemplate()->recordId = recordId;
+		canvas->labelScene()->labelTemplate()->setRecordId(recordId);
 		canvas->setSaved(saved);
 	}
 	QWidget *toastParent() override {
@@ -328,7 +329,7 @@ QPointer<Graphics::View> MainWindow::loadTemplateFromJson(
 		return nullptr;
 	}
 	if (id > 0) {
-		labelTemplate->templateId = id;
+		labelTemplate->setTemplateId(id);
 	}
 	return main->openLoadedTemplate(labelTemplate, document, name);
 }

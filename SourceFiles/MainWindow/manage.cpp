@@ -484,8 +484,7 @@ void Manage::ManageItem::open() {
 		return;
 	}
 	const auto labelTemplate = view->labelScene()->labelTemplate();
-	labelTemplate->templateId = id;
-	labelTemplate->storageKind = int(Graphics::StorageKind::Administered);
+	labelTemplate->markAdministered(id);
 
 	const auto panel = view->manageView();
 	const auto box = panel->languageBox();

@@ -201,9 +201,7 @@ public:
 	void takeCloudId(int templateId, int ownerId) override {
 		const auto stock = _template.lock();
 		if (stock && Graphics::View::ofTemplate(stock.get())) {
-			stock->templateId = templateId;
-			stock->storageKind = int(Graphics::StorageKind::Cloud);
-			stock->cloudOwnerId = ownerId;
+			stock->markStoredInCloud(templateId, ownerId);
 		}
 	}
 	void markSaved() override {

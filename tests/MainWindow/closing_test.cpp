@@ -530,7 +530,8 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	const auto b = openUnsaved("B");
 	ASSERT_TRUE(a && b);
 	// A's save cannot be written: its dialog closes without saving.
-	a->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/a.tavrio";
+	a->labelScene()->labelTemplate()->setLinkedFilePath(
+		"/proc/tavrio/a.tavrio");
 	a->crashRecord(true);
 	Graphics::finishCrashRecordWrites();
 	const auto copy = Graphics::crashRecordFilePath(a->crashRecordName());
@@ -561,7 +562,7 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	EXPECT_EQ(topLayer(), nullptr);
 
 	// Again, with A writable: it is saved, then B is asked about.
-	a->labelScene()->labelTemplate()->linkedFilePath = QString();
+	a->labelScene()->labelTemplate()->setLinkedFilePath(QString());
 	_main->unitOfLengthInch();
 	Tests::PressButton(*box(), "OK");
 	answer(prompt("A"), "Save");
@@ -621,7 +622,8 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	EXPECT_EQ(topLayer(), nullptr);
 
 	// A save that fails keeps the tab, and the save dialog stays.
-	a->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/a.tavrio";
+	a->labelScene()->labelTemplate()->setLinkedFilePath(
+		"/proc/tavrio/a.tavrio");
 	impl->closeCurrentTab();
 	answer(prompt("A"), "Save");
 	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
@@ -632,7 +634,7 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	// Closed unanswered, it tells the waiting tab once the layers settle.
 	QTest::qWait(20);
 
-	a->labelScene()->labelTemplate()->linkedFilePath = QString();
+	a->labelScene()->labelTemplate()->setLinkedFilePath(QString());
 	impl->closeCurrentTab();
 	answer(prompt("A"), "Save");
 	EXPECT_EQ(_tabs->count(), 1);
@@ -650,7 +652,7 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 
 // A log-out that asked nothing closes the saved cloud labels and keeps
 // the local ones and an unsaved cloud one, which no question let go; the
-// lookups find a template by either identifier.
+// lookups find a template by its identifier, wherever it is stored.
 TEST_F(ClosingTest, LogOutClosesCloudLabelsAndLookupsFindTemplates) {
 	EXPECT_EQ(_main->getOpenedIndex(5), -1);
 	EXPECT_FALSE(_main->isOpened(5));
@@ -658,14 +660,13 @@ TEST_F(ClosingTest, LogOutClosesCloudLabelsAndLookupsFindTemplates) {
 		const char *name;
 		int storageKind;
 		int templateId;
-		int cloudId;
 		bool unsaved;
 	};
 	const Tab tabs[] = {
-		{ "local", 1, 5, 0, true },
-		{ "cloud", 2, 6, 0, true },
-		{ "shared", 1, 7, 30, false },
-		{ "kept", 1, 8, 0, false },
+		{ "local", 1, 5, true },
+		{ "cloud", 2, 6, true },
+		{ "shared", 2, 30, false },
+		{ "kept", 1, 8, false },
 	};
 	for (const auto &tab : tabs) {
 		_main->loadTemplateFromFile(
@@ -675,15 +676,14 @@ TEST_F(ClosingTest, LogOutClosesCloudLabelsAndLookupsFindTemplates) {
 		const auto view = _tabs->currentView();
 		ASSERT_NE(view, nullptr);
 		const auto stock = view->labelScene()->labelTemplate();
-		stock->storageKind = tab.storageKind;
-		stock->templateId = tab.templateId;
-		stock->cloudTemplateId = tab.cloudId;
+		stock->setStorageKind(Graphics::StorageKind(tab.storageKind));
+		stock->setTemplateId(tab.templateId);
 		if (tab.unsaved) {
 			MakeUnsaved(view);
 		}
 	}
-	EXPECT_EQ(_main->getOpenedIndex(7), 2);
 	EXPECT_EQ(_main->getOpenedIndex(30), 2);
+	EXPECT_EQ(_main->getOpenedIndex(8), 3);
 	EXPECT_TRUE(_main->isOpened(6));
 	EXPECT_EQ(_main->getOpenedIndex(99), -1);
 	EXPECT_EQ(_main->getOpenedIndex(0), -1);
@@ -711,8 +711,9 @@ TEST_F(ClosingTest, ServerSwitchAsksAboutUnsavedCloudLabelsFirst) {
 	login->setToken("session");
 	const auto cloud = openUnsaved("cloud");
 	ASSERT_NE(cloud, nullptr);
-	cloud->labelScene()->labelTemplate()->storageKind = 2;
-	cloud->labelScene()->labelTemplate()->templateId = 6;
+	cloud->labelScene()->labelTemplate()->setStorageKind(
+		Graphics::StorageKind::Cloud);
+	cloud->labelScene()->labelTemplate()->setTemplateId(6);
 	const auto confirm = [&] {
 		_main->setApiEnvironmentDevelopment();
 		ASSERT_NE(box(), nullptr);

@@ -138,7 +138,7 @@ protected:
 			name).data();
 		EXPECT_NE(view, nullptr);
 		if (view) {
-			StockOf(view).templateId = id;
+			StockOf(view).setTemplateId(id);
 			TemplateUtil::installedEditor()->markStored(
 				view,
 				int(Graphics::StorageKind::Cloud));
@@ -230,7 +230,7 @@ protected:
 TEST_F(CloudAccountTest, SwitchAccountAsksAboutEditedCloudLabelsFirst) {
 	const auto edited = QPointer<Graphics::View>(openCloud("Shelf", kCloudId));
 	ASSERT_NE(edited, nullptr);
-	EXPECT_EQ(StockOf(edited).cloudOwnerId, _account.user().userId);
+	EXPECT_EQ(StockOf(edited).cloudOwnerId(), _account.user().userId);
 	MakeUnsaved(edited);
 
 	switchAccount();
@@ -303,8 +303,8 @@ TEST_F(CloudAccountTest, AnEndedSessionAsksAndAnotherAccountNeverSavesOverIt) {
 	ASSERT_EQ(_server.hits(kAdd), 1);
 	EXPECT_EQ(_server.last(kAdd)->header("Authorization"), tokenB.toUtf8());
 	EXPECT_EQ(_server.last(kAdd)->json().object_items().count("templateId"), 0u);
-	EXPECT_EQ(StockOf(edited).templateId, 77);
-	EXPECT_EQ(StockOf(edited).cloudOwnerId, kOtherUser);
+	EXPECT_EQ(StockOf(edited).templateId(), 77);
+	EXPECT_EQ(StockOf(edited).cloudOwnerId(), kOtherUser);
 
 	// Now B's own: the next save goes over it quietly.
 	_update = FakeResponse::Reply(Json::object{ { "templateId", 77 } });

@@ -580,7 +580,7 @@ TEST_F(HomeCardSuite, LocalCardOpensATabAndStaysOpenWhileATabHoldsIt) {
 	EXPECT_EQ(_tabs->count(), tabs + 2);
 	ASSERT_NE(_tabs->currentView(), nullptr);
 	EXPECT_EQ(
-		_tabs->currentView()->labelScene()->labelTemplate()->templateId,
+		_tabs->currentView()->labelScene()->labelTemplate()->templateId(),
 		first);
 
 	// Closing the other template's tab leaves this card open.

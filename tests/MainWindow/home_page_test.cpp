@@ -520,7 +520,7 @@ TEST_F(HomePageSuite, SessionEventsTurnTheHeaderListsAndEntry) {
 	const auto cloud = open(CustomDocument());
 	ASSERT_NE(local, nullptr);
 	ASSERT_NE(cloud, nullptr);
-	cloud->labelScene()->labelTemplate()->cloudTemplateId = 99;
+	cloud->labelScene()->labelTemplate()->markStoredInCloud(99, 4711);
 	const auto tabs = _tabs->count();
 
 	_session->fireLoginEvent(1);
@@ -881,9 +881,8 @@ TEST_F(HomePageSignedIn, SavedRowTakesItsIdButNoTabIsTouched) {
 	ASSERT_NE(first, nullptr);
 	ASSERT_NE(second, nullptr);
 	auto &other = *second->labelScene()->labelTemplate();
-	other.cloudTemplateId = 0;
-	other.storageKind = 0;
-	const auto otherId = other.templateId;
+	other.setStorageKind(Graphics::StorageKind::Unsaved);
+	const auto otherId = other.templateId();
 	auto placeholder = RecentlyUsed();
 	placeholder.isAutoIncrement = true;
 	placeholder.isCloud = true;
@@ -910,9 +909,8 @@ TEST_F(HomePageSignedIn, SavedRowTakesItsIdButNoTabIsTouched) {
 				return toast.text.endsWith("Saved successfully");
 			});
 	}));
-	EXPECT_EQ(other.cloudTemplateId, 0);
-	EXPECT_EQ(other.templateId, otherId);
-	EXPECT_EQ(other.storageKind, 0);
+	EXPECT_EQ(other.templateId(), otherId);
+	EXPECT_EQ(other.storageKind(), Graphics::StorageKind::Unsaved);
 	const auto stored = SharedDatabase().getFirstObject<RecentlyUsed>(
 		kTable,
 		Database::Sql::Col("id") == int64(row));

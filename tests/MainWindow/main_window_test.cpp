@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, FetchedTemplatesOpenUpToTenTabs) {
 	ASSERT_EQ(_tabs->count(), 9);
 	openJson("tenth", 42);
 	ASSERT_EQ(_tabs->count(), 10);
-	EXPECT_EQ(_tabs->currentView()->labelScene()->labelTemplate()->templateId, 42);
+	EXPECT_EQ(_tabs->currentView()->labelScene()->labelTemplate()->templateId(), 42);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(9), "tenth");
 
 	openJson("eleventh");
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, FetchedTemplatesKeepTheirIdAndStock) {
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = _tabs->currentView();
 	const auto labelTemplate = view->labelScene()->labelTemplate();
-	EXPECT_LE(labelTemplate->templateId, 0);
+	EXPECT_LE(labelTemplate->templateId(), 0);
 	EXPECT_EQ(_application.settings().currentLabelId.current(), "L-77");
 	EXPECT_EQ(
 		_application.readSavedSettings()->currentLabelId.current(),

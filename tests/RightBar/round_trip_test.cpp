@@ -163,7 +163,7 @@ protected:
 		if (!Tests::AnswerSaveDialog(1, name)) {
 			return QString();
 		}
-		const auto id = scene()->labelTemplate()->templateId;
+		const auto id = scene()->labelTemplate()->templateId();
 		const auto records = Tests::SharedDatabase().getAllObjects<
 			Database::Dao::TemplateRecord>(
 				"templateRecord",
@@ -382,7 +382,8 @@ TEST_F(RoundTripTest, EveryCodeKeepsItsSizeOverSaves) {
 			const auto element = place(kind, QPointF(24., 16.));
 			ASSERT_NE(element, nullptr);
 			if (kind == Core::GraphicsType::QrCode) {
-				static_cast<Graphics::Item::QrCode*>(element)->setCodeFormat(format);
+				static_cast<Graphics::Item::QrCode*>(element)->setCodeFormat(
+					format);
 			} else {
 				const auto code = static_cast<Graphics::Item::BarCode*>(element);
 				if (text) {

@@ -88,8 +88,8 @@ protected:
 		ASSERT_NE(_first, nullptr);
 		ASSERT_NE(_second, nullptr);
 		for (const auto view : { _first, _second }) {
-			StockOf(view).templateId = 0;
-			StockOf(view).storageKind = 0;
+			StockOf(view).setTemplateId(0);
+			StockOf(view).setStorageKind(Graphics::StorageKind::Unsaved);
 			view->setSaved(false);
 		}
 		select(0);
@@ -194,11 +194,11 @@ TEST_F(CloudSaveTest, NewTemplateTakesItsCloudIdWhileAnotherTabIsCurrent) {
 
 	EXPECT_EQ(_events, (Events{ { 10, 0, id, 5 } }));
 	EXPECT_TRUE(_ended.empty());
-	EXPECT_EQ(StockOf(_first).templateId, 5);
-	EXPECT_EQ(StockOf(_first).storageKind, 2);
+	EXPECT_EQ(StockOf(_first).templateId(), 5);
+	EXPECT_EQ(StockOf(_first).storageKind(), Graphics::StorageKind::Cloud);
 	EXPECT_TRUE(_first->isSaved());
-	EXPECT_EQ(StockOf(_second).templateId, 0);
-	EXPECT_EQ(StockOf(_second).storageKind, 0);
+	EXPECT_EQ(StockOf(_second).templateId(), 0);
+	EXPECT_EQ(StockOf(_second).storageKind(), Graphics::StorageKind::Unsaved);
 	EXPECT_FALSE(_second->isSaved());
 	EXPECT_TRUE(SpinUntil([&] { return LoadingBoxes().empty(); }));
 
@@ -273,7 +273,7 @@ TEST_F(CloudSaveTest, RefusedAndUnusableReplies) {
 			EXPECT_EQ(stored->templateId, 0u) << entry.what;
 		}
 		EXPECT_FALSE(_first->isSaved()) << entry.what;
-		EXPECT_EQ(StockOf(_first).templateId, 0) << entry.what;
+		EXPECT_EQ(StockOf(_first).templateId(), 0) << entry.what;
 	}
 	EXPECT_TRUE(_ended.empty());
 }
@@ -288,7 +288,7 @@ TEST_F(CloudSaveTest, UploadCopyAndSaveAs) {
 	ASSERT_TRUE(SpinUntil([&] { return !_events.empty(); }));
 	EXPECT_EQ(_events, (Events{ { 10, 2, -1, 6 } }));
 	EXPECT_FALSE(_first->isSaved());
-	EXPECT_EQ(StockOf(_first).templateId, 0);
+	EXPECT_EQ(StockOf(_first).templateId(), 0);
 
 	// The cloud copy waits, and is announced 1500 ms later.
 	_events.clear();
@@ -328,8 +328,8 @@ TEST_F(CloudSaveTest, WaitedSavesEndTheWaitAndMarkTheirDocument) {
 	EXPECT_TRUE(_events.empty());
 	EXPECT_EQ(_ended, (std::vector<int>{ 9999 }));
 	EXPECT_TRUE(_first->isSaved());
-	EXPECT_EQ(StockOf(_first).templateId, 9);
-	EXPECT_EQ(StockOf(_first).storageKind, 2);
+	EXPECT_EQ(StockOf(_first).templateId(), 9);
+	EXPECT_EQ(StockOf(_first).storageKind(), Graphics::StorageKind::Cloud);
 	EXPECT_FALSE(_second->isSaved());
 
 	// A refused one ends the wait too, and so does a network failure.
@@ -382,7 +382,7 @@ TEST_F(CloudSaveTest, FailuresTheLoadingBoxAndGoneTargets) {
 	ASSERT_TRUE(SpinUntil([&] { return !_events.empty(); }));
 	EXPECT_EQ(_events, (Events{ { 10, 0, id, 12 } }));
 	EXPECT_FALSE(_second->isSaved());
-	EXPECT_EQ(StockOf(_second).templateId, 0);
+	EXPECT_EQ(StockOf(_second).templateId(), 0);
 	EXPECT_EQ(row(other)->templateId, 0u);
 	EXPECT_TRUE(LoadingBoxes().empty());
 
@@ -408,9 +408,7 @@ TEST_F(CloudSaveTest, AToolBarCloudSaveMarksTheLabelOnlyWhenTheServerTookIt) {
 	auto storage = FakeStorageService(_server);
 	(void)UseStorageClient();
 	auto &stock = StockOf(_first);
-	stock.templateId = 41;
-	stock.storageKind = 2;
-	stock.cloudOwnerId = _account.user().userId;
+	stock.markStoredInCloud(41, _account.user().userId);
 	_first->labelScene()->addShape(QPointF(5, 5));
 	_first->setSaved(false);
 	// The template's card, as its last save left it.

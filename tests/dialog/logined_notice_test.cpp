@@ -106,10 +106,12 @@ protected:
 		const auto view = _tabs->currentView();
 		ASSERT_NE(view, nullptr);
 		const auto stock = view->labelScene()->labelTemplate();
-		stock->storageKind = cloud ? 2 : 1;
-		stock->cloudTemplateId = cloud ? 40 + _tabs->count() : 0;
-		// The signed-in account's own.
-		stock->cloudOwnerId = cloud ? Account(QString(), QString()).userId : 0;
+		if (cloud) {
+			// The signed-in account's own.
+			stock->markStoredInCloud(
+				40 + _tabs->count(),
+				Account(QString(), QString()).userId);
+		}
 	}
 
 	// Signed in as a saved token's confirmation leaves the session, so
@@ -253,7 +255,9 @@ TEST_F(LoginedNoticeTest, LogOutClosesCloudTabsAndForgetsTheToken) {
 	for (auto i = 0; i != _tabs->count(); ++i) {
 		const auto view = _tabs->viewAt(i);
 		ASSERT_NE(view, nullptr);
-		EXPECT_EQ(view->labelScene()->labelTemplate()->storageKind, 1);
+		EXPECT_EQ(
+			view->labelScene()->labelTemplate()->storageKind(),
+			Graphics::StorageKind::Local);
 	}
 	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kLoggedOut });
 	EXPECT_TRUE(_session->token().isEmpty());
@@ -276,7 +280,7 @@ TEST_F(LoginedNoticeTest, LogOutAsksAboutAnEditedCloudLabelFirst) {
 	openTab("cloud", true);
 	const auto view = _tabs->currentView();
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->labelTemplate()->templateId = 41;
+	view->labelScene()->labelTemplate()->setTemplateId(41);
 	view->labelScene()->addShape(QPointF(5, 5));
 	view->setSaved(false);
 	const auto question = QString::fromUtf8(

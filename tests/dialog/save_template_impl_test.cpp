@@ -324,8 +324,8 @@ TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
 	const auto rows = records();
 	ASSERT_EQ(rows.size(), 1u);
 	const auto &row = rows[0];
-	EXPECT_EQ(saved.templateId, row.id);
-	EXPECT_EQ(saved.storageKind, 1);
+	EXPECT_EQ(saved.templateId(), row.id);
+	EXPECT_EQ(saved.storageKind(), Graphics::StorageKind::Local);
 	EXPECT_EQ(row.labelid, 123);
 	EXPECT_EQ(row.labelType, 3);
 	EXPECT_EQ(row.width, 50);
@@ -469,7 +469,7 @@ TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 	EXPECT_TRUE(QDir(userFolder()).entryList({ "*.xlsx" }, QDir::Files).isEmpty());
 
 	// A switch to another stock: the id stays, the rest follows.
-	const auto id = labelTemplate()->templateId;
+	const auto id = labelTemplate()->templateId();
 	auto other = labelTemplate()->label();
 	other.labelId = "456";
 	other.labelName = "Wide";
@@ -515,7 +515,7 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 	ASSERT_NE(open(Document()), nullptr);
 	ASSERT_TRUE(saveLocal("First"));
 	const auto original = labelTemplate();
-	const auto firstId = original->templateId;
+	const auto firstId = original->templateId();
 	const auto firstPath = original->documentPath();
 
 	// The save-as chooser's copy: same identity, not shown by any view.
@@ -523,14 +523,14 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 		original->name(),
 		original->label(),
 		original->direction());
-	copy->templateId = firstId;
-	copy->storageKind = original->storageKind;
+	copy->setTemplateId(firstId);
+	copy->setStorageKind(original->storageKind());
 	copy->setDocumentPath(firstPath);
 	auto saver = SaveTemplateImpl();
 	saver.setName("Copy");
 	saver.setTemplate(copy);
 	ASSERT_TRUE(saver.saveTemplateToLocal(true));
-	EXPECT_EQ(copy->templateId, firstId);
+	EXPECT_EQ(copy->templateId(), firstId);
 	EXPECT_EQ(copy->documentPath(), firstPath);
 	EXPECT_EQ(scene()->labelTemplate()->label().templateName, "First");
 	const auto rows = records();
@@ -541,11 +541,11 @@ TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
 	EXPECT_EQ(QDir(userFolder()).entryList({ "*.tavrio" }, QDir::Files).size(), 2);
 
 	// A cloud template saved here gets a local record and stays cloud.
-	original->storageKind = 2;
-	original->templateId = 31;
+	original->setStorageKind(Graphics::StorageKind::Cloud);
+	original->setTemplateId(31);
 	ASSERT_TRUE(saveLocal("First"));
-	EXPECT_EQ(original->templateId, 31);
-	EXPECT_EQ(original->storageKind, 2);
+	EXPECT_EQ(original->templateId(), 31);
+	EXPECT_EQ(original->storageKind(), Graphics::StorageKind::Cloud);
 	EXPECT_EQ(records().size(), 3u);
 }
 
@@ -611,7 +611,7 @@ TEST_F(SaveTemplateSuite, AKilledSaveIsSettledByTheNextStart) {
 	const auto preview = FromUtf8(records().front().image);
 	const auto picture = Tests::ReadFile(preview);
 	const auto before = files();
-	const auto opened = Tests::ReadFile(labelTemplate()->linkedFilePath);
+	const auto opened = Tests::ReadFile(labelTemplate()->linkedFilePath());
 	const auto child = fork();
 	ASSERT_GE(child, 0);
 	if (!child) {
@@ -631,7 +631,7 @@ TEST_F(SaveTemplateSuite, AKilledSaveIsSettledByTheNextStart) {
 	EXPECT_EQ(records().front().templateName, "Kept");
 	EXPECT_EQ(Storage::Storage::Impl::readEncryptedFile(path), text);
 	EXPECT_EQ(Tests::ReadFile(preview), picture);
-	EXPECT_EQ(Tests::ReadFile(labelTemplate()->linkedFilePath), opened);
+	EXPECT_EQ(Tests::ReadFile(labelTemplate()->linkedFilePath()), opened);
 	EXPECT_EQ(files(), before);
 }
 
@@ -661,17 +661,17 @@ TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {
 	const auto restore = gsl::finally([&] {
 		_application.settings().userFolder = folder;
 	});
-	const auto id = labelTemplate()->templateId;
-	labelTemplate()->templateId = 0;
+	const auto id = labelTemplate()->templateId();
+	labelTemplate()->setTemplateId(0);
 	Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
 	EXPECT_FALSE(saveLocal("New"));
 	EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3));
 	EXPECT_FALSE(_tabs->currentView()->alreadySaved());
-	EXPECT_EQ(labelTemplate()->templateId, 0);
+	EXPECT_EQ(labelTemplate()->templateId(), 0);
 	EXPECT_EQ(records().size(), 1u);
 	EXPECT_EQ(recents().size(), 1u);
 
-	labelTemplate()->templateId = id;
+	labelTemplate()->setTemplateId(id);
 	SharedDatabase().updateRows(
 		"templateRecord",
 		{ { "json", std::string("/proc/tavrio/x.tavrio") } },
@@ -689,7 +689,7 @@ TEST_F(SaveTemplateSuite, AnOverwriteThatCannotWriteEveryFileChangesNothing) {
 	ASSERT_NE(open(Document()), nullptr);
 	ASSERT_TRUE(saveLocal("Kept"));
 	const auto path = labelTemplate()->documentPath();
-	const auto id = labelTemplate()->templateId;
+	const auto id = labelTemplate()->templateId();
 	const auto preview = QString::fromStdString(records()[0].image);
 	const auto document = ReadFile(path);
 	const auto image = ReadFile(preview);
@@ -711,7 +711,7 @@ TEST_F(SaveTemplateSuite, AnOverwriteThatCannotWriteEveryFileChangesNothing) {
 		{ "preview unwritable", QString(), "/proc/tavrio/x.png" },
 	};
 	for (const auto &entry : cases) {
-		labelTemplate()->linkedFilePath = entry.linked;
+		labelTemplate()->setLinkedFilePath(entry.linked);
 		SharedDatabase().updateRows(
 			"templateRecord",
 			{ { "image", entry.previewPath.toStdString() } },
@@ -737,7 +737,7 @@ TEST_F(SaveTemplateSuite, AnOverwriteThatCannotWriteEveryFileChangesNothing) {
 	EXPECT_TRUE(QFileInfo(folder).isDir());
 
 	// Writable again, the same save replaces the document.
-	labelTemplate()->linkedFilePath = QString();
+	labelTemplate()->setLinkedFilePath(QString());
 	SharedDatabase().updateRows(
 		"templateRecord",
 		{ { "image", preview.toStdString() } },
@@ -771,11 +771,11 @@ TEST_F(SaveTemplateSuite, ALongNameIsCutInTheStockAndTheListsReload) {
 	auto local = Data::Login::TemplateList();
 	session->getTemplatesData(Data::Login::kListLocal, local);
 	ASSERT_EQ(local.size(), 1u);
-	EXPECT_EQ(local.begin()->second.templateId, labelTemplate()->templateId);
+	EXPECT_EQ(local.begin()->second.templateId, labelTemplate()->templateId());
 	auto recent = Data::Login::TemplateList();
 	session->getTemplatesData(Data::Login::kListRecent, recent);
 	ASSERT_EQ(recent.size(), 1u);
-	EXPECT_EQ(recent.begin()->second.templateId, labelTemplate()->templateId);
+	EXPECT_EQ(recent.begin()->second.templateId, labelTemplate()->templateId());
 }
 
 TEST_F(SaveTemplateSuite, AFailedRecordInsertRemovesTheNewFiles) {
@@ -788,10 +788,10 @@ TEST_F(SaveTemplateSuite, AFailedRecordInsertRemovesTheNewFiles) {
 		(void)SharedDatabase().execute("DROP TRIGGER refuse_records", {});
 	});
 	_tabs->currentView()->setSaved(false);
-	const auto id = labelTemplate()->templateId;
+	const auto id = labelTemplate()->templateId();
 	EXPECT_FALSE(saveLocal("Refused"));
 	EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3));
-	EXPECT_EQ(labelTemplate()->templateId, id);
+	EXPECT_EQ(labelTemplate()->templateId(), id);
 	EXPECT_FALSE(_tabs->currentView()->alreadySaved());
 	EXPECT_TRUE(recents().empty());
 	EXPECT_TRUE(QDir(userFolder()).entryList(
@@ -827,7 +827,7 @@ TEST_F(SaveTemplateSuite, ARefusedRowLeavesTheOpenedFileAsItWas) {
 			changed.labelName = "Changed stock";
 			scene()->setCurrentLabel(changed);
 		}
-		labelTemplate()->linkedFilePath = opened;
+		labelTemplate()->setLinkedFilePath(opened);
 		const auto files = QDir(userFolder()).entryList(QDir::Files);
 		const auto rows = records();
 		ASSERT_TRUE(SharedDatabase().execute(
@@ -875,8 +875,8 @@ TEST_F(SaveTemplateSuite, AServersTemplateSavedHereLeavesTheRecordOfItsIdAlone) 
 		scene()->setCurrentLabel(changed);
 
 		// The server's template whose id is that of the local record.
-		labelTemplate()->storageKind = int(place);
-		ASSERT_EQ(labelTemplate()->templateId, mine[0].id);
+		labelTemplate()->setStorageKind(place);
+		ASSERT_EQ(labelTemplate()->templateId(), mine[0].id);
 		ASSERT_TRUE(saveLocal("The server's"));
 
 		const auto rows = records();
@@ -891,8 +891,8 @@ TEST_F(SaveTemplateSuite, AServersTemplateSavedHereLeavesTheRecordOfItsIdAlone) 
 		EXPECT_EQ(rows[1].templateName, "The server's");
 		EXPECT_NE(rows[1].json, mine[0].json);
 		// The template stays the server's.
-		EXPECT_EQ(labelTemplate()->storageKind, int(place));
-		EXPECT_EQ(labelTemplate()->templateId, mine[0].id);
+		EXPECT_EQ(labelTemplate()->storageKind(), place);
+		EXPECT_EQ(labelTemplate()->templateId(), mine[0].id);
 	}
 }
 
@@ -929,7 +929,7 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 
 	// A linked file gets the same document.
 	const auto linked = _dir.filePath("linked.tavrio");
-	labelTemplate()->linkedFilePath = linked;
+	labelTemplate()->setLinkedFilePath(linked);
 	ASSERT_TRUE(saveLocal("Linked"));
 	EXPECT_EQ(
 		Storage::Storage::Impl::readEncryptedFile(linked),
@@ -983,7 +983,9 @@ TEST_F(SaveTemplateSuite, APictureOfATurnedOrAdaptiveLabelIsWhatTheCanvasShows) 
 		}
 		if (c.turned) {
 			view->toggleDirection();
-			ASSERT_EQ(labelTemplate()->direction(), Graphics::Direction::Turned);
+			ASSERT_EQ(
+				labelTemplate()->direction(),
+				Graphics::Direction::Turned);
 		}
 		if (c.adaptive) {
 			auto label = labelTemplate()->label();
@@ -1159,7 +1161,7 @@ TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	EXPECT_TRUE(rows[0].isExcel);
 	EXPECT_EQ(rows[0].userId, 4711);
 	EXPECT_EQ(rows[0].labelSize, "50*30mm");
-	EXPECT_EQ(labelTemplate()->storageKind, 2);
+	EXPECT_EQ(labelTemplate()->storageKind(), Graphics::StorageKind::Cloud);
 
 	auto road = this->road(before);
 	const auto sts = std::count(road.begin(), road.end(), "getSts");
@@ -1276,9 +1278,7 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 	local.templateName = "local twin";
 	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", local));
 
-	labelTemplate()->templateId = 9;
-	labelTemplate()->storageKind = 2;
-	labelTemplate()->cloudOwnerId = 4711;
+	labelTemplate()->markStoredInCloud(9, 4711);
 	ASSERT_TRUE(saveCloud("Renamed"));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 1; }));
 	EXPECT_EQ(_server.hits(kAdd), 0);
@@ -1303,16 +1303,16 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 	EXPECT_EQ(recents().size(), 3u);
 
 	// A local template with its record goes up as a new cloud template.
-	labelTemplate()->templateId = 7;
-	labelTemplate()->storageKind = 1;
+	labelTemplate()->setTemplateId(7);
+	labelTemplate()->setStorageKind(Graphics::StorageKind::Local);
 	ASSERT_TRUE(saveCloud("Renamed"));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == 2; }));
 	EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
-	EXPECT_EQ(labelTemplate()->storageKind, 2);
+	EXPECT_EQ(labelTemplate()->storageKind(), Graphics::StorageKind::Cloud);
 	// Its answer makes it that cloud template of this account: the next
 	// save updates the server's id, never the local row's.
-	ASSERT_TRUE(SpinUntil([&] { return labelTemplate()->templateId == 88; }));
-	EXPECT_EQ(labelTemplate()->cloudOwnerId, 4711);
+	ASSERT_TRUE(SpinUntil([&] { return labelTemplate()->templateId() == 88; }));
+	EXPECT_EQ(labelTemplate()->cloudOwnerId(), 4711);
 	ASSERT_TRUE(saveCloud("Renamed"));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 2; }));
 	EXPECT_EQ(lastBody(kUpdate)["templateId"].int_value(), 88);
@@ -1321,15 +1321,13 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 	// this account: its id is never sent.
 	for (const auto owner : { 42, 0 }) {
 		const auto adds = _server.hits(kAdd);
-		labelTemplate()->templateId = 9;
-		labelTemplate()->storageKind = 2;
-		labelTemplate()->cloudOwnerId = owner;
+		labelTemplate()->markStoredInCloud(9, owner);
 		ASSERT_TRUE(saveCloud("Renamed"));
 		ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == adds + 1; }));
 		EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
 		EXPECT_EQ(_server.hits(kUpdate), 2);
 		ASSERT_TRUE(SpinUntil([&] {
-			return labelTemplate()->templateId == 88;
+			return labelTemplate()->templateId() == 88;
 		}));
 	}
 }
@@ -1352,9 +1350,7 @@ TEST_F(CloudSaveSuite, TheUpdateBodyIsExactAndCarriesTheSearchText) {
 	cloud.templateId = 9;
 	cloud.isCloud = true;
 	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", cloud));
-	labelTemplate()->templateId = 9;
-	labelTemplate()->storageKind = 2;
-	labelTemplate()->cloudOwnerId = 4711;
+	labelTemplate()->markStoredInCloud(9, 4711);
 	ASSERT_TRUE(saveCloud("Renamed"));
 	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 1; }));
 
@@ -1494,8 +1490,8 @@ TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
 		ASSERT_NE(open(Document(
 			QString(),
 			entry.workbook ? _workbook : QString())), nullptr);
-		labelTemplate()->templateId = 5;
-		labelTemplate()->storageKind = 1;
+		labelTemplate()->setTemplateId(5);
+		labelTemplate()->setStorageKind(Graphics::StorageKind::Local);
 		_tabs->currentView()->setSaved(false);
 		entry.arrange();
 		_refreshes.clear();
@@ -1505,7 +1501,9 @@ TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
 		EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3)) << entry.name;
 		EXPECT_TRUE(untouched()) << entry.name;
 		EXPECT_EQ(_server.hits(kAdd), 0) << entry.name;
-		EXPECT_EQ(labelTemplate()->storageKind, 1) << entry.name;
+		EXPECT_EQ(
+			labelTemplate()->storageKind(),
+			Graphics::StorageKind::Local) << entry.name;
 		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
 		EXPECT_TRUE(QFile::exists(_workbook));
 		auto road = this->road(before);
@@ -1524,7 +1522,7 @@ TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
 	EXPECT_FALSE(saveCloud("Nobody"));
 	EXPECT_EQ(_server.recorded().size(), before);
 	EXPECT_TRUE(untouched());
-	EXPECT_EQ(labelTemplate()->storageKind, 1);
+	EXPECT_EQ(labelTemplate()->storageKind(), Graphics::StorageKind::Local);
 }
 
 TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
@@ -1562,8 +1560,8 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 		} else {
 			_waits.keep(Net::RestClient::kPostTimeout);
 		}
-		labelTemplate()->templateId = 0;
-		labelTemplate()->storageKind = 1;
+		labelTemplate()->setTemplateId(0);
+		labelTemplate()->setStorageKind(Graphics::StorageKind::Local);
 		_tabs->currentView()->setSaved(false);
 		ended.clear();
 		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);

@@ -422,8 +422,9 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 
 	// A cloud template reopened signed out: the cloud is preselected with
 	// its quota, and OK is inactive.
-	view->labelScene()->labelTemplate()->templateId = 9;
-	view->labelScene()->labelTemplate()->storageKind = 2;
+	view->labelScene()->labelTemplate()->setTemplateId(9);
+	view->labelScene()->labelTemplate()->setStorageKind(
+		Graphics::StorageKind::Cloud);
 	view->setSaved(false);
 	dialog = ask(view);
 	ASSERT_NE(dialog, nullptr);
@@ -437,11 +438,12 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 TEST_F(SaveDialogTest, OkSavesLocallyAndCancelLetsTheTabGo) {
 	const auto view = openUnsaved();
 	ASSERT_NE(view, nullptr);
-	const auto linked = view->labelScene()->labelTemplate()->linkedFilePath;
+	const auto linked = view->labelScene()->labelTemplate()->linkedFilePath();
 
 	// A local save that fails stays, fires nothing and keeps the view
 	// unsaved; the other place or Cancel can follow.
-	view->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/x.tavrio";
+	view->labelScene()->labelTemplate()->setLinkedFilePath(
+		"/proc/tavrio/x.tavrio");
 	auto dialog = ask(view, 3, true);
 	ASSERT_NE(dialog, nullptr);
 	ASSERT_TRUE(AnswerSaveDialog(1, "Bins"));
@@ -452,7 +454,7 @@ TEST_F(SaveDialogTest, OkSavesLocallyAndCancelLetsTheTabGo) {
 	EXPECT_TRUE(notifying());
 
 	// OK again once it can be written: saved, the index fired, closed.
-	view->labelScene()->labelTemplate()->linkedFilePath = linked;
+	view->labelScene()->labelTemplate()->setLinkedFilePath(linked);
 	PressButton(*dialog, "OK");
 	EXPECT_EQ(TopSaveDialog(), nullptr);
 	EXPECT_EQ(_tokens, std::vector<int>{ 3 });
@@ -466,7 +468,7 @@ TEST_F(SaveDialogTest, OkSavesLocallyAndCancelLetsTheTabGo) {
 	// closes.
 	_tokens.clear();
 	view->setSaved(false);
-	view->labelScene()->labelTemplate()->templateId = 0;
+	view->labelScene()->labelTemplate()->setTemplateId(0);
 	dialog = ask(view, 5, true);
 	ASSERT_NE(dialog, nullptr);
 	PressButton(*dialog, "Cancel");
@@ -614,7 +616,7 @@ TEST_F(ManageCloudTest, DeletesTheSelectedOneRequestEachAndRebuilds) {
 	// An open template is refused before anything is asked.
 	const auto view = openUnsaved();
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->labelTemplate()->templateId = 102;
+	view->labelScene()->labelTemplate()->setTemplateId(102);
 	manager = showManager();
 	cards = manager->items();
 	QTest::mouseClick(cards[0], Qt::LeftButton, {}, QPoint(300, 40));
@@ -623,7 +625,7 @@ TEST_F(ManageCloudTest, DeletesTheSelectedOneRequestEachAndRebuilds) {
 	EXPECT_EQ(toastText(), "Template is open, please close it first");
 	EXPECT_EQ(topDialog<ManageCloudTemplate>(), manager);
 	EXPECT_EQ(_server.hits(kDelete), 0);
-	view->labelScene()->labelTemplate()->templateId = 0;
+	view->labelScene()->labelTemplate()->setTemplateId(0);
 
 	// The confirmation's Cancel does nothing; its OK deletes in list
 	// order, cleaning up only what the server let go.
@@ -856,8 +858,8 @@ TEST_F(SaveDialogTest, CtrlSOnANewTabSavesLocallyEndToEnd) {
 	EXPECT_EQ(records[0].templateName, "Bin 7");
 	EXPECT_EQ(records[0].json, (userFolder() + stem + ".tavrio").toStdString());
 	const auto &labelTemplate = *view->labelScene()->labelTemplate();
-	EXPECT_EQ(labelTemplate.templateId, records[0].id);
-	EXPECT_EQ(labelTemplate.storageKind, 1);
+	EXPECT_EQ(labelTemplate.templateId(), records[0].id);
+	EXPECT_EQ(labelTemplate.storageKind(), Graphics::StorageKind::Local);
 	const auto rows = recents();
 	ASSERT_EQ(rows.size(), 1u);
 	EXPECT_EQ(int(rows[0].templateId), records[0].id);
@@ -949,8 +951,8 @@ TEST_F(SaveDialogTest, CloudOkSavesThroughTheServerEndToEnd) {
 	EXPECT_EQ(recents()[0].userId, 42);
 	EXPECT_TRUE(recents()[0].isCloud);
 	const auto &labelTemplate = *view->labelScene()->labelTemplate();
-	EXPECT_EQ(labelTemplate.templateId, 5);
-	EXPECT_EQ(labelTemplate.storageKind, 2);
+	EXPECT_EQ(labelTemplate.templateId(), 5);
+	EXPECT_EQ(labelTemplate.storageKind(), Graphics::StorageKind::Cloud);
 	EXPECT_TRUE(view->alreadySaved());
 	EXPECT_EQ(savedEvents(), std::vector<std::string>{ kCloudEvent });
 

@@ -242,15 +242,15 @@ TEST_F(TemplateDialogsTest, LocalCopyMakesANewTemplateAndTheTabKeepsItsOwn) {
 	ASSERT_NE(view, nullptr);
 	const auto &labelTemplate = *view->labelScene()->labelTemplate();
 	const auto name = labelTemplate.label().templateName;
-	const auto linked = labelTemplate.linkedFilePath;
-	const auto id = labelTemplate.templateId;
-	const auto kind = labelTemplate.storageKind;
+	const auto linked = labelTemplate.linkedFilePath();
+	const auto id = labelTemplate.templateId();
+	const auto kind = labelTemplate.storageKind();
 	const auto stock = labelTemplate.label().labelName;
 	const auto check = [&] {
 		EXPECT_EQ(labelTemplate.label().templateName, name);
-		EXPECT_EQ(labelTemplate.linkedFilePath, linked);
-		EXPECT_EQ(labelTemplate.templateId, id);
-		EXPECT_EQ(labelTemplate.storageKind, kind);
+		EXPECT_EQ(labelTemplate.linkedFilePath(), linked);
+		EXPECT_EQ(labelTemplate.templateId(), id);
+		EXPECT_EQ(labelTemplate.storageKind(), kind);
 		EXPECT_EQ(labelTemplate.label().labelName, stock);
 		EXPECT_EQ(_tabs->currentView(), view);
 	};
@@ -308,9 +308,8 @@ TEST_F(TemplateDialogsTest, CloudCopyIsAlwaysANewCloudTemplate) {
 	const auto view = openFilled();
 	ASSERT_NE(view, nullptr);
 	auto &labelTemplate = *view->labelScene()->labelTemplate();
-	labelTemplate.storageKind = 2;
-	labelTemplate.templateId = 7;
-	labelTemplate.cloudTemplateId = 7;
+	labelTemplate.setStorageKind(Graphics::StorageKind::Cloud);
+	labelTemplate.setTemplateId(7);
 	auto toasts = ToastRecorder();
 
 	_main->saveAsCloud();
@@ -334,8 +333,8 @@ TEST_F(TemplateDialogsTest, CloudCopyIsAlwaysANewCloudTemplate) {
 		return false;
 	}));
 	EXPECT_TRUE(SpinUntil([&] { return topDialog<TemplateSaveAs>() == nullptr; }));
-	EXPECT_EQ(labelTemplate.templateId, 7);
-	EXPECT_EQ(labelTemplate.storageKind, 2);
+	EXPECT_EQ(labelTemplate.templateId(), 7);
+	EXPECT_EQ(labelTemplate.storageKind(), Graphics::StorageKind::Cloud);
 	EXPECT_EQ(savedEvents(), std::vector<std::string>{ kCloudEvent });
 }
 
@@ -525,7 +524,7 @@ TEST_F(TemplateDialogsTest, RenameOfANewOrEmptyTab) {
 	// Never saved: the save dialog comes and stays.
 	const auto view = openFilled();
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->labelTemplate()->templateId = 0;
+	view->labelScene()->labelTemplate()->setTemplateId(0);
 	view->setSaved(false);
 	auto rename = clickRename();
 	ASSERT_NE(rename, nullptr);
@@ -539,7 +538,7 @@ TEST_F(TemplateDialogsTest, RenameOfANewOrEmptyTab) {
 	const auto empty = openClean(CustomDocument());
 	ASSERT_NE(empty, nullptr);
 	ASSERT_TRUE(empty->labelScene()->itemList(false).isEmpty());
-	empty->labelScene()->labelTemplate()->templateId = 0;
+	empty->labelScene()->labelTemplate()->setTemplateId(0);
 	rename = clickRename();
 	ASSERT_NE(rename, nullptr);
 	rename->field()->setText("Blank");

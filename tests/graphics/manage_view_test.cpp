@@ -129,7 +129,7 @@ TEST(ManageViewTest, ASavedLanguageKeepsTheLabelAsTheCanvasDrawsIt) {
 			Tests::PaperDifferences(image, canvas),
 			image.width() * image.height() / 100) << c.name;
 
-		const auto id = f.scene().labelTemplate()->templateId;
+		const auto id = f.scene().labelTemplate()->templateId();
 		auto &record = ManageTemplate::openedGTemplat[id];
 		record.templateId = id;
 		f.view().manageView()->saveCurrent();

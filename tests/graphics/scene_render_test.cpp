@@ -74,7 +74,7 @@ struct StockSpec {
 	label.labelId = stock.labelId;
 	label.previewUrl = stock.previewUrl;
 	auto result = Tests::Stock(label);
-	result->_pageDirect = stock.pageDirect;
+	result->setPageDirection(Graphics::Direction(stock.pageDirect));
 	return result;
 }
 

@@ -188,8 +188,10 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	const auto first = _tabs->currentView();
 	ASSERT_NE(first, nullptr);
 	EXPECT_EQ(first->editorKind(), 1);
-	EXPECT_EQ(first->labelScene()->labelTemplate()->linkedFilePath, path);
-	EXPECT_EQ(first->labelScene()->labelTemplate()->storageKind, 1);
+	EXPECT_EQ(first->labelScene()->labelTemplate()->linkedFilePath(), path);
+	EXPECT_EQ(
+		first->labelScene()->labelTemplate()->storageKind(),
+		Graphics::StorageKind::Local);
 
 	// A background view publishes nothing.
 	for (auto i = 1; i != 10; ++i) {
@@ -504,7 +506,9 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 			EXPECT_FALSE(_tabs->viewAt(i)->isSaved());
 		}
 		EXPECT_TRUE(_tabs->viewAt(i)->crashRecordDirty());
-		EXPECT_EQ(_tabs->viewAt(i)->labelScene()->labelTemplate()->storageKind, 1);
+		EXPECT_EQ(
+			_tabs->viewAt(i)->labelScene()->labelTemplate()->storageKind(),
+			Graphics::StorageKind::Local);
 	}
 	titles.sort();
 	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_2_My_Shelf_ab12" }));
@@ -1059,7 +1063,8 @@ TEST_F(TabWidgetTest, PromptSaveClosesItsLabelOnlyWhenSaved) {
 
 	// A save that fails keeps the tab, the label unsaved and the save
 	// dialog open.
-	c->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/c.tavrio";
+	c->labelScene()->labelTemplate()->setLinkedFilePath(
+		"/proc/tavrio/c.tavrio");
 	clickClose(2);
 	ASSERT_NE(box(), nullptr);
 	press(box(), "Save");

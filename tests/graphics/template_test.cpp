@@ -54,7 +54,7 @@ TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
 	EXPECT_NEAR(rect.height(), 239.764, 1e-3);
 	EXPECT_EQ(stock.elementWidth(), 70);
 
-	stock._pageDirect = 1;
+	stock.setPageDirection(Graphics::Direction::Turned);
 	rect = stock.rect(203);
 	EXPECT_NEAR(rect.width(), 239.764, 1e-3);
 	EXPECT_NEAR(rect.height(), 399.606, 1e-3);
@@ -66,7 +66,7 @@ TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
 	margins.editRight = 20.;
 	margins.editTop = 5.;
 	stock.bindLabel(margins, false);
-	stock._pageDirect = 0;
+	stock.setPageDirection(Graphics::Direction::Normal);
 	rect = stock.rect(203);
 	EXPECT_NEAR(rect.width(), -10. * k, 1e-3);
 	EXPECT_NEAR(rect.height(), 25. * k, 1e-3);
@@ -204,12 +204,12 @@ TEST_F(TemplateLoadTest, HeaderKeysFillTheStockWithTheirDefaults) {
 	});
 	const auto result = Template::loadFromJson(QString(31, 'a'), text);
 	ASSERT_TRUE(result.has_value());
-	const auto &stock = *result->first;
+	auto &stock = *result->first;
 	const auto &label = stock.label();
 	EXPECT_EQ(stock.direction(), Graphics::Direction::Turned);
 	EXPECT_EQ(stock.name(), QString(31, 'a'));
-	EXPECT_EQ(stock._pageDirect, 1);
-	EXPECT_EQ(stock.editorType, 2);
+	EXPECT_EQ(stock.pageDirection(), Graphics::Direction::Turned);
+	EXPECT_EQ(stock.editorType(), 2);
 	EXPECT_EQ(label.labelId, "123");
 	EXPECT_TRUE(label.isCustom);
 	EXPECT_EQ(label.labelName, "Doc");
@@ -225,13 +225,55 @@ TEST_F(TemplateLoadTest, HeaderKeysFillTheStockWithTheirDefaults) {
 	EXPECT_EQ(label.labelSize, "50mm*30.5mm");
 	EXPECT_TRUE(result->second["layers"].is_array());
 
-	// No row on this computer: the server is asked later, not here.
-	EXPECT_TRUE(stock.stockUnknown);
+	// No row on this computer: the server is asked later, not here, and
+	// only by the first to take the question.
+	EXPECT_TRUE(stock.takeUnknownStock());
+	EXPECT_FALSE(stock.takeUnknownStock());
 	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 0);
 
 	const auto precise = load("{\"size\":{\"width\":123.4567,\"height\":20}}");
 	EXPECT_EQ(precise.width, 123.4567f);
 	EXPECT_EQ(precise.labelSize, "123.457mm*20mm");
+}
+
+// A save as a new template works on the copy: it carries everything the
+// template read and was told, and a change to it leaves the tab's alone.
+TEST_F(TemplateLoadTest, CopyCarriesEverythingAndIsItsOwn) {
+	const auto read = Template::loadFromJson("Copied", Document({
+		{ "labelId", "77" },
+		{ "width", 50 },
+		{ "height", 30 },
+	}, { { "direct", 1 }, { "pageDirect", 1 }, { "editorType", 2 } }));
+	ASSERT_TRUE(read.has_value());
+	auto &original = *read->first;
+	original.markStoredInCloud(41, 4711);
+	original.setRecordId(9);
+	original.setLinkedFilePath("/home/u/label.tavrio");
+	original.setDocumentPath("/home/u/.tavrio/doc.tavrio");
+
+	const auto copy = original.copy();
+	ASSERT_NE(copy.get(), &original);
+	EXPECT_EQ(copy->shownName(), "Copied");
+	EXPECT_EQ(copy->label().labelId, "77");
+	EXPECT_EQ(copy->direction(), Graphics::Direction::Turned);
+	EXPECT_EQ(copy->pageDirection(), Graphics::Direction::Turned);
+	EXPECT_EQ(copy->templateId(), 41);
+	EXPECT_EQ(copy->storageKind(), Graphics::StorageKind::Cloud);
+	EXPECT_EQ(copy->cloudOwnerId(), 4711);
+	EXPECT_EQ(copy->recordId(), 9);
+	EXPECT_EQ(copy->linkedFilePath(), "/home/u/label.tavrio");
+	EXPECT_EQ(copy->documentPath(), "/home/u/.tavrio/doc.tavrio");
+	EXPECT_EQ(copy->editorType(), 2);
+	EXPECT_TRUE(copy->takeUnknownStock());
+
+	copy->markStoredLocally(5);
+	copy->setPageDirection(Graphics::Direction::Normal);
+	copy->setName("Other");
+	EXPECT_EQ(original.templateId(), 41);
+	EXPECT_EQ(original.storageKind(), Graphics::StorageKind::Cloud);
+	EXPECT_EQ(original.pageDirection(), Graphics::Direction::Turned);
+	EXPECT_EQ(original.shownName(), "Copied");
+	EXPECT_TRUE(original.takeUnknownStock());
 }
 
 TEST_F(TemplateLoadTest, ValuesOfAnotherTypeReadAsDefaults) {
@@ -327,7 +369,7 @@ TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
 	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 0);
 	EXPECT_FALSE(Template::loadFromJson("n", Document({
 		{ "labelId", "L-5" },
-	}))->first->stockUnknown);
+	}))->first->takeUnknownStock());
 	EXPECT_EQ(label.labelName, "Doc");
 	EXPECT_EQ(label.width, 50.f);
 	EXPECT_EQ(label.height, 30.f);
@@ -361,7 +403,7 @@ TEST_F(TemplateLoadTest, TheSharedIdTakesNothingFromTheStoredRow) {
 		EXPECT_EQ(label.labelType, 1);
 		EXPECT_EQ(label.labelSize, "60mm*30mm");
 		EXPECT_EQ(label.previewLocalPath, QString());
-		EXPECT_TRUE(Template::loadFromJson("n", text)->first->stockUnknown);
+		EXPECT_TRUE(Template::loadFromJson("n", text)->first->takeUnknownStock());
 	}
 
 	// A custom document on a stock id of its own still takes that row.

@@ -99,7 +99,9 @@ TEST(ViewDirectTest, IndicatorClicksTurnThePageAndBack) {
 	const auto before = scene.sceneRect();
 	Click(direct->horizontalButton());
 	EXPECT_EQ(direct->value(), Direction::Turned);
-	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 1);
+	EXPECT_EQ(
+		scene.labelTemplate()->pageDirection(),
+		Graphics::Direction::Turned);
 	EXPECT_EQ(scene.sceneRect().topLeft(), before.topLeft());
 	EXPECT_EQ(scene.sceneRect().size(), before.size().transposed());
 	EXPECT_FALSE(direct->horizontalButton()->isVisible());
@@ -113,7 +115,9 @@ TEST(ViewDirectTest, IndicatorClicksTurnThePageAndBack) {
 
 	Click(direct->verticalButton());
 	EXPECT_EQ(direct->value(), Direction::Normal);
-	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 0);
+	EXPECT_EQ(
+		scene.labelTemplate()->pageDirection(),
+		Graphics::Direction::Normal);
 	EXPECT_EQ(scene.sceneRect(), before);
 	EXPECT_EQ(fired, (std::vector<Direction>{
 		Direction::Turned,
@@ -176,7 +180,9 @@ TEST(ViewDirectTest, SilentAndDeferredValues) {
 	direct->setValue(Direction::Turned, false);
 	EXPECT_TRUE(direct->verticalButton()->isVisible());
 	EXPECT_FALSE(direct->horizontalButton()->isVisible());
-	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 0);
+	EXPECT_EQ(
+		scene.labelTemplate()->pageDirection(),
+		Graphics::Direction::Normal);
 	EXPECT_EQ(scene.sceneRect(), before);
 	// The current value does nothing, notification or not.
 	direct->setValue(Direction::Turned, true);
@@ -188,7 +194,9 @@ TEST(ViewDirectTest, SilentAndDeferredValues) {
 	EXPECT_EQ(direct->value(), Direction::Normal);
 	QTest::qWait(60);
 	EXPECT_EQ(direct->value(), Direction::Turned);
-	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 1);
+	EXPECT_EQ(
+		scene.labelTemplate()->pageDirection(),
+		Graphics::Direction::Turned);
 	EXPECT_EQ(scene.sceneRect().size(), before.size().transposed());
 	EXPECT_EQ(fired, 1);
 	// Asking for the shown value posts nothing.
@@ -299,7 +307,9 @@ TEST(ViewDirectTest, TurnedPageMeasuresTheHeight) {
 	auto &view = f.view();
 	auto &scene = f.scene();
 	Click(view.directView()->horizontalButton());
-	ASSERT_EQ(scene.labelTemplate()->_pageDirect, 1);
+	ASSERT_EQ(
+		scene.labelTemplate()->pageDirection(),
+		Graphics::Direction::Turned);
 	Tests::MakeContinuous(scene);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), 40.);
@@ -333,7 +343,7 @@ TEST(ViewDirectTest, MeasuringIsDroppedWithTheView) {
 TEST(ViewDirectTest, OpeningATurnedPageKeepsItsScene) {
 	const auto editor = Tests::EditorContextForTests();
 	const auto stock = Tests::Stock(QSizeF(60., 30.));
-	stock->_pageDirect = 1;
+	stock->setPageDirection(Graphics::Direction::Turned);
 	auto scene = Scene(stock, nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto before = scene.sceneRect();
@@ -343,7 +353,7 @@ TEST(ViewDirectTest, OpeningATurnedPageKeepsItsScene) {
 	EXPECT_TRUE(view.directView()->verticalButton()->isChecked());
 	QTest::qWait(30);
 	EXPECT_EQ(scene.sceneRect(), before);
-	EXPECT_EQ(stock->_pageDirect, 1);
+	EXPECT_EQ(stock->pageDirection(), Graphics::Direction::Turned);
 }
 
 // The navigator over a real binding: the data-selection dialog's Confirm

@@ -158,7 +158,8 @@ TEST_F(ViewSavingTest, SavedStateByEditorAndStorageKind) {
 	};
 	for (const auto &entry : cases) {
 		auto label = Label("Shelf", entry.editorKind);
-		label.labelTemplate->storageKind = entry.storageKind;
+		label.labelTemplate->setStorageKind(
+			Graphics::StorageKind(entry.storageKind));
 		label.addElements(entry.elements);
 		label.view->setSaved(false);
 		EXPECT_EQ(label.view->alreadySaved(), entry.savedAfterChange)
@@ -169,7 +170,7 @@ TEST_F(ViewSavingTest, SavedStateByEditorAndStorageKind) {
 		EXPECT_FALSE(label.view->crashRecordDirty());
 	}
 	auto empty = Label("Shelf", 1);
-	empty.labelTemplate->templateId = 0;
+	empty.labelTemplate->setTemplateId(0);
 	EXPECT_FALSE(empty.view->save(false, 4, false));
 	EXPECT_TRUE(tokens.empty());
 	EXPECT_FALSE(QDir(folder.path() + "/User").exists());
@@ -192,8 +193,8 @@ TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 	});
 	for (const auto saveAs : { false, true }) {
 		auto label = Label("Shelf", 1);
-		label.labelTemplate->templateId = 5;
-		label.labelTemplate->storageKind = 1;
+		label.labelTemplate->setTemplateId(5);
+		label.labelTemplate->setStorageKind(Graphics::StorageKind::Local);
 		label.labelTemplate->setDocumentPath(path);
 		label.addElements(4);
 		label.view->setSaved(false);
@@ -259,7 +260,9 @@ TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
 				.toStdString(),
 			label.document());
 		EXPECT_FALSE(QImage(base + ".png").isNull());
-		EXPECT_EQ(label.labelTemplate->storageKind, 1);
+		EXPECT_EQ(
+			label.labelTemplate->storageKind(),
+			Graphics::StorageKind::Local);
 		EXPECT_TRUE(label.view->alreadySaved());
 		EXPECT_EQ(tokens, std::vector<int>{ 7 });
 	}
@@ -274,9 +277,7 @@ TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
 		json11::Json::object{ { "templateId", 9 } }));
 	server.route("/savedTemplate/listTemplate", Tests::FakeResponse::Code(200));
 	auto label = Label("Cloud", 1);
-	label.labelTemplate->templateId = 9;
-	label.labelTemplate->storageKind = 2;
-	label.labelTemplate->cloudOwnerId = 4711;
+	label.labelTemplate->markStoredInCloud(9, 4711);
 	label.addElements(1);
 	label.view->setSaved(false);
 
@@ -324,9 +325,9 @@ TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
 	const auto linked = stored("linked.tavrio");
 	Tests::WriteFile(linked, "earlier");
 	auto label = Label("Shelf", 1);
-	label.labelTemplate->templateId = 5;
-	label.labelTemplate->storageKind = 1;
-	label.labelTemplate->linkedFilePath = linked;
+	label.labelTemplate->setTemplateId(5);
+	label.labelTemplate->setStorageKind(Graphics::StorageKind::Local);
+	label.labelTemplate->setLinkedFilePath(linked);
 	label.addElements(2);
 	// A folder nobody can write to, not even the superuser.
 	label.labelTemplate->setDocumentPath("/proc/tavrio/x.tavrio");
@@ -340,7 +341,7 @@ TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
 
 	// A directory where the document should be.
 	label.labelTemplate->setDocumentPath(QString());
-	label.labelTemplate->linkedFilePath = stored("dir.tavrio");
+	label.labelTemplate->setLinkedFilePath(stored("dir.tavrio"));
 	ASSERT_TRUE(QDir().mkpath(stored("dir.tavrio")));
 	EXPECT_FALSE(label.view->save(false, 1, false));
 	EXPECT_FALSE(label.view->alreadySaved());

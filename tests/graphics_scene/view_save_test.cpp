@@ -47,8 +47,8 @@ TEST(ViewSaveTest, AsksTheDialogOrSavesInPlaceAndMarksOnlyADoneSave) {
 		auto prompts = Tests::PromptsForTests();
 		prompts.saveSucceeds = entry.saveSucceeds;
 		const auto &stock = fixture.scene().labelTemplate();
-		stock->templateId = entry.templateId;
-		stock->storageKind = int(StorageKind::Local);
+		stock->setTemplateId(entry.templateId);
+		stock->setStorageKind(StorageKind::Local);
 		if (entry.withElement) {
 			fixture.addShape(QRectF(10., 10., 60., 40.));
 		}
@@ -83,8 +83,8 @@ TEST(ViewSaveTest, AsksTheDialogOrSavesInPlaceAndMarksOnlyADoneSave) {
 // and says so.
 TEST(ViewSaveTest, WithoutPromptsNothingIsSavedOrMarked) {
 	auto fixture = Tests::SceneFixture();
-	fixture.scene().labelTemplate()->templateId = 5;
-	fixture.scene().labelTemplate()->storageKind = int(StorageKind::Local);
+	fixture.scene().labelTemplate()->setTemplateId(5);
+	fixture.scene().labelTemplate()->setStorageKind(StorageKind::Local);
 	fixture.addShape(QRectF(10., 10., 60., 40.));
 	fixture.view().setSaved(false);
 	EXPECT_FALSE(fixture.view().save(false, 3, false));

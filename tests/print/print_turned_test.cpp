@@ -88,7 +88,7 @@ protected:
 			read->label.labelName,
 			read->label,
 			read->direction);
-		stock->_pageDirect = read->pageDirect;
+		stock->setPageDirection(Graphics::Direction(read->pageDirect));
 		auto scene = Graphics::Scene(
 			stock,
 			*read,
@@ -307,7 +307,7 @@ TEST_F(PrintTurnedTest, APrintSceneTurnsItsPagesAsTheDocumentDoes) {
 			read->label.labelName,
 			read->label,
 			read->direction);
-		stock->_pageDirect = read->pageDirect;
+		stock->setPageDirection(Graphics::Direction(read->pageDirect));
 		const auto scene = std::make_shared<Graphics::Scene>(
 			stock,
 			*read,

@@ -40,7 +40,8 @@ namespace Tests {
 		* f;
 	const auto height = (double(label.height) - label.editTop - label.editBottom)
 		* f;
-	const auto target = scene.labelTemplate()->_pageDirect
+	const auto target = (scene.labelTemplate()->pageDirection()
+			== Graphics::Direction::Turned)
 		? QRect(
 			round(label.editBottom * f),
 			round(label.editLeft * f),

@@ -379,8 +379,9 @@ TEST_F(ManageSaveTest, ThePanelSwitchesCopiesAndSubmitsTheLanguages) {
 		QString(),
 		{ TextElement(0, "Sans", QString()) })).dump()));
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->labelTemplate()->templateId = kAdminId;
-	view->labelScene()->labelTemplate()->storageKind = 3;
+	view->labelScene()->labelTemplate()->setTemplateId(kAdminId);
+	view->labelScene()->labelTemplate()->setStorageKind(
+		Graphics::StorageKind::Administered);
 	const auto panel = view->manageView();
 	const auto box = panel->languageBox();
 	{
@@ -583,8 +584,10 @@ TEST_F(ManagePageTest, ACardOpensItsTemplateOnceInATab) {
 	ASSERT_TRUE(SpinUntil([&] { return tabs->count() == before + 1; }));
 	const auto view = tabs->currentView();
 	ASSERT_NE(view, nullptr);
-	EXPECT_EQ(view->labelScene()->labelTemplate()->templateId, 100);
-	EXPECT_EQ(view->labelScene()->labelTemplate()->storageKind, 3);
+	EXPECT_EQ(view->labelScene()->labelTemplate()->templateId(), 100);
+	EXPECT_EQ(
+		view->labelScene()->labelTemplate()->storageKind(),
+		Graphics::StorageKind::Administered);
 	const auto panel = view->manageView();
 	EXPECT_TRUE(panel->isVisible());
 	const auto box = panel->languageBox();
@@ -689,13 +692,13 @@ TEST_F(ManagePageTest, ARefusedTabOrAMissingRecordMarksNothing) {
 	}
 	const auto current = _tabs->currentView();
 	const auto stock = current->labelScene()->labelTemplate();
-	const auto before = std::make_pair(stock->templateId, stock->storageKind);
+	const auto before = std::make_pair(stock->templateId(), stock->storageKind());
 	_server.route(kFetchPath, FakeResponse::Reply(Administered(101)));
 	QTest::mouseClick(card(1), Qt::LeftButton);
 	ASSERT_TRUE(SpinUntil([&] { return !card(1)->opened(); }));
 	EXPECT_EQ(_tabs->count(), 10);
 	EXPECT_EQ(_tabs->currentView(), current);
-	EXPECT_EQ(std::make_pair(stock->templateId, stock->storageKind), before);
+	EXPECT_EQ(std::make_pair(stock->templateId(), stock->storageKind()), before);
 	EXPECT_TRUE(current->manageView()->isHidden());
 
 	// Its panel has no record to submit.

@@ -70,8 +70,8 @@ TEST_F(TemplateOpenTest, LocalOpenTouchesItsRowsAndOpensSavedTabs) {
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = _tabs->currentView();
 	EXPECT_TRUE(view->isSaved());
-	EXPECT_EQ(stockOf(view)->linkedFilePath, path);
-	EXPECT_EQ(stockOf(view)->storageKind, 1);
+	EXPECT_EQ(stockOf(view)->linkedFilePath(), path);
+	EXPECT_EQ(stockOf(view)->storageKind(), Graphics::StorageKind::Local);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Shelf copy");
 	const auto stored = SharedDatabase().getFirstObject<TemplateRecord>(
 		"templateRecord",
@@ -152,8 +152,8 @@ TEST_F(TemplateOpenTest, CloudOpenCachesTheStockOpensASavedTabAndKeepsOneRecentR
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = _tabs->currentView();
 	EXPECT_TRUE(view->isSaved());
-	EXPECT_EQ(stockOf(view)->storageKind, 2);
-	EXPECT_EQ(stockOf(view)->templateId, kTemplateId);
+	EXPECT_EQ(stockOf(view)->storageKind(), Graphics::StorageKind::Cloud);
+	EXPECT_EQ(stockOf(view)->templateId(), kTemplateId);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Cloud shelf");
 
 	auto rows = recent();
@@ -544,7 +544,7 @@ TEST_F(TemplateOpenTest, ACloudTemplateShowsItsDownloadedFontAndWorkbook) {
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = QPointer<Graphics::View>(_tabs->currentView());
 	EXPECT_TRUE(view->isSaved());
-	EXPECT_EQ(stockOf(view)->storageKind, 2);
+	EXPECT_EQ(stockOf(view)->storageKind(), Graphics::StorageKind::Cloud);
 
 	const auto font = SharedDatabase().getFirstObject<Database::Dao::RemoteFont>(
 		"remote_font",
@@ -611,7 +611,7 @@ TEST_F(TemplateOpenTest, TabsOpenedAndClosedDuringTheWaitsKeepTheirOwnMarks) {
 		_main->loadTemplateFromFile(path, -1, QString()));
 	ASSERT_TRUE(kept && closed);
 	kept->setSaved(false);
-	const auto keptKind = stockOf(kept)->storageKind;
+	const auto keptKind = stockOf(kept)->storageKind();
 
 	const auto bytes = workbook();
 	const auto address = _server.url("/oss/business/app/excel/slow.xlsx");
@@ -668,16 +668,16 @@ TEST_F(TemplateOpenTest, TabsOpenedAndClosedDuringTheWaitsKeepTheirOwnMarks) {
 	EXPECT_NE(outer, local.data());
 
 	EXPECT_FALSE(kept->isSaved());
-	EXPECT_EQ(stockOf(kept)->storageKind, keptKind);
+	EXPECT_EQ(stockOf(kept)->storageKind(), keptKind);
 	EXPECT_TRUE(local->isSaved());
-	EXPECT_EQ(stockOf(local)->storageKind, 1);
+	EXPECT_EQ(stockOf(local)->storageKind(), Graphics::StorageKind::Local);
 	EXPECT_TRUE(inner->isSaved());
-	EXPECT_EQ(stockOf(inner)->storageKind, 2);
-	EXPECT_EQ(stockOf(inner)->templateId, kTemplateId + 1);
+	EXPECT_EQ(stockOf(inner)->storageKind(), Graphics::StorageKind::Cloud);
+	EXPECT_EQ(stockOf(inner)->templateId(), kTemplateId + 1);
 	EXPECT_EQ(inner->labelScene()->excelDocument(), nullptr);
 	EXPECT_TRUE(outer->isSaved());
-	EXPECT_EQ(stockOf(outer)->storageKind, 2);
-	EXPECT_EQ(stockOf(outer)->templateId, kTemplateId);
+	EXPECT_EQ(stockOf(outer)->storageKind(), Graphics::StorageKind::Cloud);
+	EXPECT_EQ(stockOf(outer)->templateId(), kTemplateId);
 	const auto document = outer->labelScene()->excelDocument();
 	ASSERT_NE(document, nullptr);
 	EXPECT_EQ(ReadFile(document->path), bytes);
@@ -708,7 +708,9 @@ TEST_F(TemplateOpenTest, AnOpenRefusedAfterItsWaitMarksNoOtherTab) {
 	EXPECT_EQ(_tabs->currentView(), last.data());
 	EXPECT_FALSE(last->isSaved());
 	for (auto i = 0; i != 10; ++i) {
-		EXPECT_NE(stockOf(_tabs->viewAt(i))->storageKind, 2) << i;
+		EXPECT_NE(
+			stockOf(_tabs->viewAt(i))->storageKind(),
+			Graphics::StorageKind::Cloud) << i;
 	}
 	ASSERT_EQ(Shown(toasts).size(), 1u);
 	EXPECT_EQ(Shown(toasts)[0].text, "Maximum 10 tabs allowed!");

@@ -241,8 +241,8 @@ TEST_F(TemplateServicesTest, AnIndustryTemplateOpensUnsavedFromTheLanguagesColle
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = _tabs->currentView();
 	EXPECT_FALSE(view->isSaved());
-	EXPECT_EQ(stockOf(view)->recordId, kSceneId);
-	EXPECT_EQ(stockOf(view)->storageKind, 0);
+	EXPECT_EQ(stockOf(view)->recordId(), kSceneId);
+	EXPECT_EQ(stockOf(view)->storageKind(), Graphics::StorageKind::Unsaved);
 	const auto stored = labelRow(kStockId);
 	EXPECT_EQ(stored.labelSize, "50*30mm");
 	EXPECT_EQ(stored.editTop, 0.);
@@ -408,7 +408,7 @@ TEST_F(TemplateServicesTest, APrintRecordOpensSavedOnTheStockOfItsDocument) {
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = _tabs->currentView();
 	EXPECT_TRUE(view->isSaved());
-	EXPECT_EQ(stockOf(view)->recordId, kPrintId);
+	EXPECT_EQ(stockOf(view)->recordId(), kPrintId);
 	const auto stored = labelRow(kStockId);
 	EXPECT_EQ(stored.labelType, 2);
 	EXPECT_TRUE(stored.isCustom);

@@ -176,7 +176,7 @@ Util::ManageTemplate::GroupTemplate *ManageView::record() const {
 		return nullptr;
 	}
 	auto &opened = Util::ManageTemplate::openedGTemplat;
-	const auto i = opened.find(scene->labelTemplate()->templateId);
+	const auto i = opened.find(scene->labelTemplate()->templateId());
 	return (i != end(opened)) ? &i->second : nullptr;
 }
 

@@ -344,7 +344,10 @@ void TabWidget::closeClicked(int index) {
 		return;
 	}
 	const auto labelTemplate = SceneOf(view)->labelTemplate();
-	_tabClosing.fire({ labelTemplate->storageKind, labelTemplate->templateId });
+	_tabClosing.fire({
+		int(labelTemplate->storageKind()),
+		labelTemplate->templateId(),
+	});
 	// A cable label asks too: it has no Save of its own, but its edits
 	// are as much work.
 	if (!view->hasUnsavedEdits()) {

@@ -33,11 +33,7 @@ void View::setUpDirectView() {
 	_directView = object_ptr<DirectView>(this);
 	_excelPreview = object_ptr<ExcelPreview>(this, st::excelPreview);
 	_directView->setVisible(_directViewShown);
-	_directView->setValue(
-		(_scene->labelTemplate()->_pageDirect
-			? Direction::Turned
-			: Direction::Normal),
-		false);
+	_directView->setValue(_scene->labelTemplate()->pageDirection(), false);
 	_directView->directionChanges(
 	) | rpl::with_next([=](Direction direction) {
 		setPageDirectValue(direction);
@@ -106,14 +102,13 @@ void View::setPageDirectValue(Direction direction) {
 		return;
 	}
 	const auto labelTemplate = _scene->labelTemplate();
-	const auto value = int(direction);
 	// Every call swaps the sides, so only a real turn may.
-	if (labelTemplate->_pageDirect == value) {
+	if (labelTemplate->pageDirection() == direction) {
 		return;
 	}
 	const auto rect = _scene->sceneRect();
 	_scene->setSceneRect(QRectF(rect.topLeft(), rect.size().transposed()));
-	labelTemplate->_pageDirect = value;
+	labelTemplate->setPageDirection(direction);
 	// The document keeps the page direction: a turn is a change to save.
 	setSaved(false);
 	updateRuler();
@@ -174,7 +169,7 @@ void View::applyContinuousLabelWidth() {
 		return;
 	}
 	const auto labelTemplate = _scene->labelTemplate();
-	const auto length = labelTemplate->_pageDirect
+	const auto length = (labelTemplate->pageDirection() == Direction::Turned)
 		? _scene->getAdaptiveLabelHeight(1.f, false)
 		: _scene->getAdaptiveLabelWidth(1.f, false);
 	// The template's record, not the scene's copy: a rename made on the

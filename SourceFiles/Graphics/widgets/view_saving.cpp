@@ -117,7 +117,7 @@ void View::setSaved(bool saved, std::optional<bool> hasElements) {
 		// must not offer it back, to be saved over the newer file.
 		crashRecord(false);
 	}
-	const auto storage = StorageKind(_scene->labelTemplate()->storageKind);
+	const auto storage = _scene->labelTemplate()->storageKind();
 	if (storage == StorageKind::Administered
 		|| _editorKind == kCableEditor) {
 		return;
@@ -146,16 +146,16 @@ bool View::opensSaveDialog(bool saveAs) const {
 		return false;
 	}
 	const auto &labelTemplate = *_scene->labelTemplate();
-	if (labelTemplate.templateId <= 0) {
+	if (labelTemplate.templateId() <= 0) {
 		return true;
-	} else if (StorageKind(labelTemplate.storageKind) != StorageKind::Cloud) {
+	} else if (labelTemplate.storageKind() != StorageKind::Cloud) {
 		return false;
 	}
 	// A cloud label is saved without a question only into the account
 	// that holds it, while that account is signed in.
 	const auto session = Data::Login::getInstance();
 	return session->token().isEmpty()
-		|| (labelTemplate.cloudOwnerId != session->userInfo().userId);
+		|| (labelTemplate.cloudOwnerId() != session->userInfo().userId);
 }
 
 bool View::save(bool saveAs, int token, bool flag) {
@@ -176,8 +176,7 @@ bool View::save(bool saveAs, int token, bool flag) {
 		prompts->saveTemplateAs(labelTemplate, window(), token, wait);
 		return false;
 	}
-	const auto local = (StorageKind(labelTemplate->storageKind)
-		== StorageKind::Local);
+	const auto local = (labelTemplate->storageKind() == StorageKind::Local);
 	// Marked saved only once the save succeeded: a failed one keeps the
 	// crash copy coming.
 	const auto done = prompts->saveAgain(
@@ -238,7 +237,7 @@ void View::crashRecord(bool write) {
 	const auto &labelTemplate = *_scene->labelTemplate();
 	const auto recorded = withCrashRecordOrigin(document, {
 		TemplateName(labelTemplate),
-		labelTemplate.linkedFilePath,
+		labelTemplate.linkedFilePath(),
 		labelTemplate.documentPath(),
 	});
 	writeCrashRecord(path, QByteArray::fromStdString(recorded.dump()));

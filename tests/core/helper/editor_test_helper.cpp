@@ -167,7 +167,7 @@ void Turn(int labels, std::function<void()> then = nullptr) {
 		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 		Report(QString("turned title=%1 pageDirect=%2 saved=%3").arg(
 			title).arg(
-			view->labelScene()->labelTemplate()->_pageDirect).arg(
+			int(view->labelScene()->labelTemplate()->pageDirection())).arg(
 			view->isSaved() ? 1 : 0));
 		if (then) {
 			then();
@@ -209,8 +209,8 @@ void Restore() {
 				const auto &labelTemplate = *view->labelScene()->labelTemplate();
 				Report(QString("restored title=%1 file=%2 pageDirect=%3 saved=%4"
 					).arg(main->tabBar()->tabBar()->tabText(i)
-					).arg(labelTemplate.linkedFilePath
-					).arg(labelTemplate._pageDirect
+					).arg(labelTemplate.linkedFilePath()
+					).arg(int(labelTemplate.pageDirection())
 					).arg(view->isSaved() ? 1 : 0));
 			}
 			// Shown unsaved as an edited label is: by its Save button.

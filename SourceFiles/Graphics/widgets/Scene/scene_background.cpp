@@ -104,7 +104,7 @@ bool Scene::showBackgroundFile(const QString &path) {
 	}
 	auto picture = SharedPreview(
 		path,
-		Direction(_labelTemplate->_pageDirect));
+		_labelTemplate->pageDirection());
 	if (!picture) {
 		return false;
 	}
@@ -158,7 +158,7 @@ void Scene::fetchBackground(const QString &url, const QString &path) {
 		return;
 	}
 	const auto labelId = _labelTemplate->label().labelId;
-	const auto direction = Direction(_labelTemplate->_pageDirect);
+	const auto direction = _labelTemplate->pageDirection();
 	const auto weak = QPointer<Scene>(this);
 	const auto alive = [=] {
 		return weak && weak->_labelTemplate && !weak->_reloading;
@@ -276,7 +276,7 @@ QRectF Scene::getLabelRect() const {
 }
 
 bool Scene::isNeededAdaptiveContinousLabel() const {
-	return (Direction(_labelTemplate->_pageDirect) == Direction::Normal)
+	return (_labelTemplate->pageDirection() == Direction::Normal)
 		&& _adaptiveContinuousLabel;
 }
 

@@ -139,7 +139,7 @@ std::optional<LabelDocument> Scene::gatherDocument(
 	auto result = LabelDocument();
 	result.label = _labelTemplate->label();
 	result.direction = _labelTemplate->direction();
-	result.pageDirect = _labelTemplate->_pageDirect;
+	result.pageDirect = int(_labelTemplate->pageDirection());
 	result.adaptiveLength = _adaptiveContinuousLabel;
 	auto known = std::vector<std::pair<
 		Item::ElementObject,

@@ -63,7 +63,7 @@ QRectF Scene::sceneBackgroundRect() const {
 		float(Core::kWholeDotsPerMillimetre) * _scale));
 	const auto s = sceneRect();
 	const auto &label = _labelTemplate->label();
-	if (Direction(_labelTemplate->_pageDirect) == Direction::Normal) {
+	if (_labelTemplate->pageDirection() == Direction::Normal) {
 		return QRectF(
 			s.x() - label.editLeft * k,
 			s.y() - label.editTop * k,
@@ -84,7 +84,7 @@ QRect Scene::previewTargetRect() const {
 		* f;
 	const auto height = (double(label.height) - label.editTop - label.editBottom)
 		* f;
-	if (Direction(_labelTemplate->_pageDirect) == Direction::Turned) {
+	if (_labelTemplate->pageDirection() == Direction::Turned) {
 		return QRect(
 			Round(label.editBottom * f),
 			Round(label.editLeft * f),

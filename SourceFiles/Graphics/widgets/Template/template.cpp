@@ -81,12 +81,54 @@ void Template::resize(QSizeF size) {
 	_impl->_sizeChanged.fire_copy(size);
 }
 
+void Template::markStoredLocally(int id) {
+	_templateId = id;
+	_storageKind = StorageKind::Local;
+}
+
+void Template::markStoredInCloud(int id, int ownerId) {
+	_templateId = id;
+	_storageKind = StorageKind::Cloud;
+	_cloudOwnerId = ownerId;
+}
+
+void Template::markAdministered(int id) {
+	_templateId = id;
+	_storageKind = StorageKind::Administered;
+}
+
+void Template::markOpenedFrom(StorageKind kind, int ownerId) {
+	_storageKind = kind;
+	_cloudOwnerId = ownerId;
+}
+
+bool Template::takeUnknownStock() {
+	return std::exchange(_stockUnknown, false);
+}
+
+std::shared_ptr<Template> Template::copy() const {
+	auto result = std::make_shared<Template>(
+		shownName(),
+		label(),
+		direction());
+	result->setDocumentPath(documentPath());
+	result->_pageDirection = _pageDirection;
+	result->_templateId = _templateId;
+	result->_storageKind = _storageKind;
+	result->_cloudOwnerId = _cloudOwnerId;
+	result->_recordId = _recordId;
+	result->_linkedFilePath = _linkedFilePath;
+	result->_editorType = _editorType;
+	result->_stockUnknown = _stockUnknown;
+	return result;
+}
+
 QRectF Template::rect(int dpi) const {
 	const auto k = float(Core::DotsPerMillimetre(dpi));
 	const auto &label = _impl->_label;
 	const auto w = double(label.width) - label.editLeft - label.editRight;
 	const auto h = double(label.height) - label.editTop - label.editBottom;
-	return _pageDirect
+	return (_pageDirection == Direction::Turned)
 		? QRectF(0., 0., h * k, w * k)
 		: QRectF(0., 0., w * k, h * k);
 }
@@ -127,9 +169,9 @@ auto Template::loadFromJson(
 	}
 
 	auto result = std::make_shared<Template>(name, label, read->direction);
-	result->_pageDirect = read->pageDirect;
-	result->editorType = editorType;
-	result->stockUnknown = !stored.has_value();
+	result->_pageDirection = Direction(read->pageDirect);
+	result->_editorType = editorType;
+	result->_stockUnknown = !stored.has_value();
 	return std::make_pair(std::move(result), std::move(read->stored));
 }
 

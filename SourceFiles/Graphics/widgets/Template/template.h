@@ -106,7 +106,7 @@ public:
 	// Reads the header of a template document. Empty for an empty or
 	// malformed text, a root that is no object or has no "size", and a
 	// size beyond any real stock. The stock is taken from this computer's
-	// label table; when that has no row, `stockUnknown` is set and the
+	// label table; when that has no row, takeUnknownStock() tells it and the
 	// document keeps its own values until lookUpServerStock() answers.
 	// The id "0" is shared by every stock made without one: it is never
 	// looked up in the table.
@@ -136,24 +136,67 @@ public:
 	// Copies the fields the server decides into `label`.
 	static void takeServerStock(Core::Label &label, const Core::Label &stock);
 
-	int _pageDirect = 0;
+	// The page direction: a turned page swaps the canvas's sides.
+	[[nodiscard]] Direction pageDirection() const {
+		return _pageDirection;
+	}
+	void setPageDirection(Direction direction) {
+		_pageDirection = direction;
+	}
 
-	// Where the template is stored: below 1 it never was.
-	int templateId = 0;
-	// A StorageKind.
-	int storageKind = 0;
-	int recordId = 0;
-	// The template's identifier on the server, 1 or more once it has one.
-	int cloudTemplateId = 0;
+	// Where the template is stored: an id below 1 names none.
+	[[nodiscard]] int templateId() const {
+		return _templateId;
+	}
+	[[nodiscard]] StorageKind storageKind() const {
+		return _storageKind;
+	}
 	// The user id of the account whose cloud holds the template, 0 when
 	// none does: only that account's session may save over it.
-	int cloudOwnerId = 0;
+	[[nodiscard]] int cloudOwnerId() const {
+		return _cloudOwnerId;
+	}
+	void setTemplateId(int id) {
+		_templateId = id;
+	}
+	void setStorageKind(StorageKind kind) {
+		_storageKind = kind;
+	}
+	// Kept in this computer's templateRecord row `id`.
+	void markStoredLocally(int id);
+	// Kept on the server as `id`, in the cloud of the account `ownerId`.
+	void markStoredInCloud(int id, int ownerId);
+	// Opened from the administration grid's template `id`.
+	void markAdministered(int id);
+	// Opened from `kind`; `ownerId` is the account whose cloud holds it,
+	// 0 for none.
+	void markOpenedFrom(StorageKind kind, int ownerId);
+
+	// The server record (an industry template, a print record) the
+	// template was opened from, 0 for none.
+	[[nodiscard]] int recordId() const {
+		return _recordId;
+	}
+	void setRecordId(int id) {
+		_recordId = id;
+	}
 	// The file the template was opened from.
-	QString linkedFilePath;
-	int editorType = 0;
-	// Read from a document whose stock this computer does not know; the
-	// opener clears it when it asks the server.
-	bool stockUnknown = false;
+	[[nodiscard]] const QString &linkedFilePath() const {
+		return _linkedFilePath;
+	}
+	void setLinkedFilePath(const QString &path) {
+		_linkedFilePath = path;
+	}
+	// The label type of the document the template was read from.
+	[[nodiscard]] int editorType() const {
+		return _editorType;
+	}
+	// True once for a template read from a document whose stock this
+	// computer does not know: the caller then asks the server.
+	[[nodiscard]] bool takeUnknownStock();
+
+	// A full copy on a data object of its own, holders not included.
+	[[nodiscard]] std::shared_ptr<Template> copy() const;
 
 private:
 	class Impl final {
@@ -183,6 +226,14 @@ private:
 	};
 
 	std::unique_ptr<Impl> _impl;
+	Direction _pageDirection = Direction::Normal;
+	int _templateId = 0;
+	StorageKind _storageKind = StorageKind::Unsaved;
+	int _cloudOwnerId = 0;
+	int _recordId = 0;
+	QString _linkedFilePath;
+	int _editorType = 0;
+	bool _stockUnknown = false;
 
 };
 
