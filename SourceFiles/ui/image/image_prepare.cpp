@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,42 +20,112 @@
 namespace Images {
 namespace {
 
-// Grey levels are compared in the scaled form v + 127, with v = 255 * grey.
-constexpr auto kWhiteFrom = 63750; // grey >= 250
-constexpr auto kBlackUpTo = 1529; // grey <= 5
-constexpr auto kEdgeThreshold = 32640; // grey < 128 is black at an edge
-constexpr auto kLightFrom = 45900; // grey >= 180
+// Every rule reads a pixel's grey laid over white, 0 to 255:
+// (luminance * alpha + 255 * (255 - alpha) + 127) / 255.
+constexpr auto kWhiteFrom = 250;
+constexpr auto kBlackUpTo = 5;
+constexpr auto kEdgeBlackBelow = 128;
+constexpr auto kLightFrom = 180;
 constexpr auto kEdgeContrast = 96;
 
 constexpr uint32_t kBlack = 0xFF000000U;
 constexpr uint32_t kWhite = 0xFFFFFFFFU;
 constexpr QRgb kOpaque = 0xFF000000U;
 
-// Luminance laid over white, times 255.
-[[nodiscard]] inline int OverWhite(QRgb pixel) {
-	const auto a = int(qAlpha(pixel));
-	const auto l = (11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel))
-		>> 5;
-	return l * a + (255 - a) * 255;
+// What a pixel becomes before the clean-up: white, black, or dithered.
+constexpr uint8_t kToWhite = 0;
+constexpr uint8_t kToBlack = 1;
+constexpr uint8_t kToDither = 2;
+constexpr uint64_t kDitherBytes = 0x0202020202020202ULL;
+
+// Branch-free and within 16 bits, so that a row's greys are worked out
+// several at a time.
+[[nodiscard]] inline uint8_t Grey(QRgb pixel) {
+	const auto a = uint16_t(pixel >> 24);
+	const auto l = uint16_t(uint16_t(11 * ((pixel >> 16) & 0xFFU)
+		+ 16 * ((pixel >> 8) & 0xFFU)
+		+ 5 * (pixel & 0xFFU)) >> 5);
+	// At most 65152.
+	const auto v = uint16_t(l * a + (255 - a) * 255 + 127);
+	// v / 255 for every v below 65535.
+	return uint8_t(uint16_t(v + 1 + (v >> 8)) >> 8);
 }
 
-[[nodiscard]] inline int Grey(QRgb pixel) {
-	return qAlpha(pixel) ? ((OverWhite(pixel) + 127) / 255) : 255;
-}
-
-// Paper white is most of a page: it is passed a run at a time.
-constexpr auto kRun = 8;
-
-[[nodiscard]] inline bool RunIsWhite(const QRgb *pixels) {
-	auto all = kWhite;
-	for (auto i = 0; i != kRun; ++i) {
-		all &= pixels[i];
+void GreyRow(const QRgb *line, int width, QRgb forced, uint8_t *out) {
+	for (auto x = 0; x != width; ++x) {
+		out[x] = Grey(line[x] | forced);
 	}
-	return all == kWhite;
 }
 
+// Each dot's fate from its grey and the contrast of its 3 x 3
+// neighbourhood (edges clamped). `low` and `high` hold width + 2 cells.
+void ClassifyRow(
+		const uint8_t *above,
+		const uint8_t *here,
+		const uint8_t *below,
+		int width,
+		uint8_t *low,
+		uint8_t *high,
+		uint8_t *out) {
+	for (auto x = 0; x != width; ++x) {
+		const auto a = above[x];
+		const auto b = here[x];
+		const auto c = below[x];
+		low[x + 1] = std::min(std::min(a, b), c);
+		high[x + 1] = std::max(std::max(a, b), c);
+	}
+	low[0] = low[1];
+	high[0] = high[1];
+	low[width + 1] = low[width];
+	high[width + 1] = high[width];
+	for (auto x = 0; x != width; ++x) {
+		const auto minimum = std::min(
+			std::min(low[x], low[x + 1]),
+			low[x + 2]);
+		const auto maximum = std::max(
+			std::max(high[x], high[x + 1]),
+			high[x + 2]);
+		const auto g = here[x];
+		const auto edge = (maximum - minimum >= kEdgeContrast);
+		const auto sharp = (g < kEdgeBlackBelow) ? kToBlack : kToWhite;
+		const auto soft = edge ? sharp : kToDither;
+		out[x] = (g >= kWhiteFrom)
+			? kToWhite
+			: (g <= kBlackUpTo)
+			? kToBlack
+			: soft;
+	}
+}
+
+[[nodiscard]] inline uint64_t Eight(const uint8_t *bytes) {
+	auto result = uint64_t();
+	std::memcpy(&result, bytes, sizeof(result));
+	return result;
+}
+
+void WriteRow(const uint8_t *dots, int width, uint32_t *out) {
+	for (auto x = 0; x != width; ++x) {
+		out[x] = dots[x] ? kBlack : kWhite;
+	}
+}
+
+// The black dots of light grey, which the clean-up may take out.
+void LightDots(
+		const uint8_t *dots,
+		const uint8_t *grey,
+		int width,
+		uint8_t *out) {
+	for (auto x = 0; x != width; ++x) {
+		out[x] = dots[x] & uint8_t(grey[x] >= kLightFrom);
+	}
+}
+
+// Halves away from zero, without a branch: most errors of a dithered run
+// change sign from dot to dot.
 [[nodiscard]] inline int RoundSixteenths(int e) {
-	return (e >= 0) ? ((e + 8) / 16) : -((8 - e) / 16);
+	const auto sign = e >> 31;
+	const auto magnitude = (e ^ sign) - sign;
+	return (((magnitude + 8) >> 4) ^ sign) - sign;
 }
 
 } // namespace
@@ -116,63 +187,56 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 	}
 	result.setDevicePixelRatio(image.devicePixelRatio());
 
-	// A page is read row by row: other formats are converted three rows
-	// at a time instead of as a second full-page copy. The top byte of an
-	// RGB32 pixel is not alpha (Qt draws every such pixel opaque, whatever
-	// the byte holds), so those rows are copied with the byte set.
-	const auto direct = (image.format() == QImage::Format_ARGB32);
-	const auto opaque = (image.format() == QImage::Format_RGB32);
-	// What the renderer draws pages in: unpremultiplied in place of a
-	// one-row image converted by Qt for every row.
-	const auto premultiplied
-		= (image.format() == QImage::Format_ARGB32_Premultiplied);
-	const auto rowCopied = opaque || premultiplied;
-	auto converted = std::array<QImage, 3>();
-	auto opaqueRows = std::array<std::vector<QRgb>, 3>();
-	auto convertedRow = std::array<int, 3>{ -1, -1, -1 };
-	const auto sourceLine = [&](int y) -> const QRgb* {
-		if (direct) {
-			return reinterpret_cast<const QRgb*>(image.constScanLine(y));
-		}
+	// A page is read row by row, each row once into its greys: other
+	// formats are converted a row at a time instead of as a second
+	// full-page copy. The top byte of an RGB32 pixel is not alpha (Qt
+	// draws every such pixel opaque, whatever the byte holds). A
+	// premultiplied row is read in place when it is opaque, as it reads
+	// the same either way.
+	const auto format = image.format();
+	const auto direct = (format == QImage::Format_ARGB32);
+	const auto opaque = (format == QImage::Format_RGB32);
+	const auto premultiplied = (format == QImage::Format_ARGB32_Premultiplied);
+	auto unpremultiplied = std::vector<QRgb>();
+	auto converted = QImage();
+	auto greys = std::array<std::vector<uint8_t>, 3>();
+	auto greyRow = std::array<int, 3>{ -1, -1, -1 };
+	const auto greyLine = [&](int y) -> const uint8_t* {
 		const auto slot = y % 3;
-		if (convertedRow[slot] != y) {
-			if (opaque) {
-				const auto from = reinterpret_cast<const QRgb*>(
-					image.constScanLine(y));
-				auto &row = opaqueRows[slot];
-				row.resize(width);
-				for (auto x = 0; x != width; ++x) {
-					row[x] = from[x] | kOpaque;
-				}
-			} else if (premultiplied) {
-				const auto from = reinterpret_cast<const QRgb*>(
-					image.constScanLine(y));
-				auto alpha = kOpaque;
-				for (auto x = 0; x != width; ++x) {
-					alpha &= from[x];
-				}
-				auto &row = opaqueRows[slot];
-				if (alpha == kOpaque) {
-					// An opaque row reads the same either way.
-					row.clear();
-				} else {
-					row.resize(width);
-					for (auto x = 0; x != width; ++x) {
-						row[x] = qUnpremultiply(from[x]);
-					}
-				}
-			} else {
-				converted[slot] = image.copy(0, y, width, 1).convertToFormat(
-					QImage::Format_ARGB32);
+		auto &row = greys[slot];
+		if (greyRow[slot] == y) {
+			return row.data();
+		}
+		row.resize(width);
+		const auto from = reinterpret_cast<const QRgb*>(
+			image.constScanLine(y));
+		if (direct || opaque) {
+			GreyRow(from, width, opaque ? kOpaque : 0, row.data());
+		} else if (premultiplied) {
+			auto alpha = kOpaque;
+			for (auto x = 0; x != width; ++x) {
+				alpha &= from[x];
 			}
-			convertedRow[slot] = y;
+			if (alpha == kOpaque) {
+				GreyRow(from, width, 0, row.data());
+			} else {
+				unpremultiplied.resize(width);
+				for (auto x = 0; x != width; ++x) {
+					unpremultiplied[x] = qUnpremultiply(from[x]);
+				}
+				GreyRow(unpremultiplied.data(), width, 0, row.data());
+			}
+		} else {
+			converted = image.copy(0, y, width, 1).convertToFormat(
+				QImage::Format_ARGB32);
+			GreyRow(
+				reinterpret_cast<const QRgb*>(converted.constScanLine(0)),
+				width,
+				0,
+				row.data());
 		}
-		if (premultiplied && opaqueRows[slot].empty()) {
-			return reinterpret_cast<const QRgb*>(image.constScanLine(y));
-		}
-		return rowCopied
-			? opaqueRows[slot].data()
-			: reinterpret_cast<const QRgb*>(converted[slot].constScanLine(0));
+		greyRow[slot] = y;
+		return row.data();
 	};
 	const auto resultLine = [&](int y) {
 		return reinterpret_cast<uint32_t*>(result.scanLine(y));
@@ -180,72 +244,43 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 
 	// Lone black dots in light areas go; neighbours are read from the
 	// dithered page as it stood, so removals do not chain. A row is
-	// cleaned once the row below it is dithered; dithered copies of it
-	// and of the row above are kept, as both change before being read.
-	// Pictures under 3x3 are not cleaned.
+	// cleaned once the row below it is dithered, from the dithered dots
+	// of the three rows. Pictures under 3x3 are not cleaned.
 	const auto clean = (width >= 3 && height >= 3);
-	auto above = std::vector<uint32_t>(clean ? width : 0);
-	auto here = std::vector<uint32_t>(clean ? width : 0);
+	auto dots = std::array<std::vector<uint8_t>, 3>();
+	for (auto &row : dots) {
+		row.resize(width);
+	}
+	auto light = std::vector<uint8_t>(clean ? width : 0);
 	const auto cleanRow = [&](int y) {
-		const auto line = sourceLine(y);
-		const auto output = resultLine(y);
-		std::copy_n(output, width, here.begin());
-		const uint32_t *rows[] = {
-			above.data(),
-			here.data(),
-			resultLine(y + 1),
+		const auto grey = greyLine(y);
+		const uint8_t *rows[] = {
+			dots[(y - 1) % 3].data(),
+			dots[y % 3].data(),
+			dots[(y + 1) % 3].data(),
 		};
+		LightDots(rows[1], grey, width, light.data());
+		const auto output = resultLine(y);
 		for (auto x = 1; x != width - 1; ++x) {
-			// Most dots are white: they are passed before their grey.
-			if (here[x] != kBlack) {
+			if (!(x % 8) && x + 8 < width && !Eight(light.data() + x)) {
+				x += 7;
 				continue;
-			}
-			const auto pixel = line[x];
-			const auto light = !qAlpha(pixel)
-				|| (OverWhite(pixel) + 127 >= kLightFrom);
-			if (!light) {
+			} else if (!light[x]) {
 				continue;
 			}
 			auto neighbours = 0;
 			for (const auto row : rows) {
-				for (auto dx = -1; dx <= 1; ++dx) {
-					neighbours += (row[x + dx] == kBlack) ? 1 : 0;
-				}
+				neighbours += row[x - 1] + row[x] + row[x + 1];
 			}
 			// The dot itself is among the nine.
 			if (neighbours <= 2) {
 				output[x] = kWhite;
 			}
 		}
-		std::swap(above, here);
 	};
 
-	// The grey of each source row, worked out once: the edge test reads
-	// nine neighbours of every mid-grey pixel.
-	auto greys = std::array<std::vector<int>, 3>();
-	auto greyRow = std::array<int, 3>{ -1, -1, -1 };
-	const auto greyLine = [&](int y) -> const int* {
-		const auto slot = y % 3;
-		auto &row = greys[slot];
-		if (greyRow[slot] != y) {
-			const auto line = sourceLine(y);
-			row.resize(width);
-			auto x = 0;
-			while (x != width) {
-				if (!(x % kRun) && x + kRun <= width && RunIsWhite(line + x)) {
-					std::fill_n(row.data() + x, kRun, 255);
-					x += kRun;
-					continue;
-				}
-				const auto pixel = line[x];
-				row[x] = (pixel == kWhite) ? 255 : Grey(pixel);
-				++x;
-			}
-			greyRow[slot] = y;
-		}
-		return row.data();
-	};
-
+	auto low = std::vector<uint8_t>(width + 2);
+	auto high = std::vector<uint8_t>(width + 2);
 	// Two rows of error in sixteenths, with a spare cell at either end.
 	auto errors = std::array<std::vector<int>, 2>{
 		std::vector<int>(width + 2, 0),
@@ -256,72 +291,62 @@ void ConvertToGrayscale(const QImage &image, QImage &result) {
 		auto &next = errors[(y + 1) % 2];
 		std::fill(next.begin(), next.end(), 0);
 
-		const auto line = sourceLine(y);
-		const int *rows[] = {
-			greyLine(std::max(y - 1, 0)),
-			greyLine(y),
-			greyLine(std::min(y + 1, height - 1)),
-		};
-		const auto output = reinterpret_cast<uint32_t*>(result.scanLine(y));
-		const auto d = (y % 2) ? -1 : 1;
-		for (auto i = 0; i != width; ++i) {
-			if (!(i % kRun) && i + kRun <= width) {
-				// White takes no error and leaves none, in either
-				// direction.
-				const auto from = (d > 0) ? i : (width - i - kRun);
-				if (RunIsWhite(line + from)) {
-					std::fill_n(output + from, kRun, kWhite);
-					i += kRun - 1;
-					continue;
-				}
-			}
-			const auto x = (d > 0) ? i : (width - 1 - i);
-			const auto pixel = line[x];
-			if (pixel == kWhite || !qAlpha(pixel)) {
-				output[x] = kWhite;
-				continue;
-			}
-			const auto v = OverWhite(pixel) + 127;
-			if (v >= kWhiteFrom) {
-				output[x] = kWhite;
-				continue;
-			} else if (v <= kBlackUpTo) {
-				output[x] = kBlack;
-				continue;
-			}
-			auto minimum = 255;
-			auto maximum = 0;
-			const int columns[] = {
-				std::max(x - 1, 0),
-				x,
-				std::min(x + 1, width - 1),
-			};
-			for (const auto row : rows) {
-				for (const auto column : columns) {
-					const auto g = row[column];
-					minimum = std::min(minimum, g);
-					maximum = std::max(maximum, g);
-				}
-			}
-			if (maximum - minimum >= kEdgeContrast) {
-				output[x] = (v < kEdgeThreshold) ? kBlack : kWhite;
-				continue;
-			}
+		const auto above = greyLine(std::max(y - 1, 0));
+		const auto below = greyLine(std::min(y + 1, height - 1));
+		const auto here = greyLine(y);
+		const auto fates = dots[y % 3].data();
+		ClassifyRow(above, here, below, width, low.data(), high.data(), fates);
+
+		// Only dithered dots take error and pass it on, serpentine; runs
+		// with none are passed eight at a time. A dithered dot's fate is
+		// overwritten by its dot.
+		const auto dither = [&](int x, int d) {
 			const auto cell = x + 1;
-			const auto t = (v / 255) + RoundSixteenths(current[cell]);
-			output[x] = (t > 127) ? kWhite : kBlack;
+			const auto t = here[x] + RoundSixteenths(current[cell]);
+			fates[x] = (t > 127) ? kToWhite : kToBlack;
 			const auto clamped = std::clamp(t, 0, 255);
 			const auto error = (t >= 128) ? (clamped - 255) : clamped;
 			current[cell + d] += 7 * error;
 			next[cell - d] += 3 * error;
 			next[cell] += 5 * error;
 			next[cell + d] += error;
+		};
+		if (y % 2 == 0) {
+			auto x = 0;
+			for (; x + 8 <= width; x += 8) {
+				if (Eight(fates + x) & kDitherBytes) {
+					for (auto i = x; i != x + 8; ++i) {
+						if (fates[i] == kToDither) {
+							dither(i, 1);
+						}
+					}
+				}
+			}
+			for (; x != width; ++x) {
+				if (fates[x] == kToDither) {
+					dither(x, 1);
+				}
+			}
+		} else {
+			auto x = width;
+			for (; x >= 8; x -= 8) {
+				if (Eight(fates + x - 8) & kDitherBytes) {
+					for (auto i = x - 1; i != x - 9; --i) {
+						if (fates[i] == kToDither) {
+							dither(i, -1);
+						}
+					}
+				}
+			}
+			for (; x != 0; --x) {
+				if (fates[x - 1] == kToDither) {
+					dither(x - 1, -1);
+				}
+			}
 		}
-		if (!clean) {
-			continue;
-		} else if (y == 0) {
-			std::copy_n(resultLine(0), width, above.begin());
-		} else if (y >= 2) {
+		WriteRow(fates, width, resultLine(y));
+
+		if (clean && y >= 2) {
 			cleanRow(y - 1);
 		}
 	}
