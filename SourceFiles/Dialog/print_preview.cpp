@@ -40,6 +40,7 @@ namespace Dialog {
 namespace {
 
 constexpr auto kCopiesMax = 999;
+
 // Kinds whose texts make the record's print content: text, address,
 // date and time, two-dimensional code and barcode.
 constexpr Core::GraphicsType kContentKinds[] = {
@@ -49,6 +50,7 @@ constexpr Core::GraphicsType kContentKinds[] = {
 	Core::QrCode,
 	Core::BarCode,
 };
+
 constexpr auto kDirectionIconSize = 16;
 // The stored cutter choice: 0x17 in the top byte, the index in byte 2.
 constexpr auto kCutterMarker = 0x17u;
