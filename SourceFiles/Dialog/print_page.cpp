@@ -4,10 +4,6 @@
 #include "Data/data_excel_selected.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_document.h"
-#include "Graphics/items/item_excel.h"
-#include "Graphics/items/item_time.h"
-#include "Graphics/widgets/Scene/scene.h"
-#include "Graphics/widgets/Template/template.h"
 #include "Printer/printer_raster.h"
 #include "Printer/printer_records.h"
 #include "core/dots_per_millimetre.h"
@@ -15,7 +11,6 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
-#include <QtWidgets/QGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -71,22 +66,6 @@ int PageTurn(int labelDirection, bool templateTurned) {
 	return templateTurned
 		? kTurned[labelDirection]
 		: kNormal[labelDirection];
-}
-
-PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
-: _scene(std::move(scene))
-, _turned(TurnedBy(int(_scene->labelTemplate()->pageDirection()))) {
-	for (const auto item : _scene->itemList(false)) {
-		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
-		if (excel && excel->isMatchSerialNumber()) {
-			_serialItems.push_back(excel);
-			_serialFirst.push_back({ excel->text(), excel->rect(), excel->pos() });
-		}
-		const auto clock = dynamic_cast<Graphics::Item::Time*>(item);
-		if (clock && clock->isRealTime()) {
-			_clockItems.push_back(clock);
-		}
-	}
 }
 
 PrintPage::PrintPage(
@@ -149,9 +128,6 @@ Core::Label PrintPage::LabelOfPage(
 }
 
 bool PrintPage::hasSerialNumbers() const {
-	if (!_document) {
-		return !_serialItems.isEmpty();
-	}
 	return std::any_of(
 		_document->layers.begin(),
 		_document->layers.end(),
@@ -174,45 +150,8 @@ int PrintPage::RowOfPage(
 }
 
 Core::Label PrintPage::show(int page, int dpi) {
-	if (_document) {
-		_shownPage = page;
-		return LabelOfPage(*_document, page, dpi);
-	}
-	if (_scene->excelDocument()
-		&& _scene->excelSelected()
-		&& page >= 1
-		&& page <= _scene->selectExcelRowCount()) {
-		_scene->previewExcelText(page - 1);
-		_scene->update();
-	}
-	for (auto i = 0; i != int(_serialItems.size()); ++i) {
-		const auto item = _serialItems[i];
-		item->setSerialIndex(page - 1);
-		item->updateSerialNumberText();
-		// A code keeps the box it was read with only until its text
-		// changes: back at that text, it takes that box again, so a page
-		// is drawn the same whichever pages were shown before it.
-		const auto &first = _serialFirst[i];
-		if (item->text() == first.text
-			&& (item->rect() != first.rect || item->pos() != first.pos)) {
-			item->setRect(first.rect, false);
-			item->setPos(first.pos);
-			item->update();
-		}
-	}
-	// The clock's own tick waits for the event loop: a page made in a
-	// run's loop would show the time of an earlier page.
-	for (const auto item : _clockItems) {
-		item->updateCurrentTimeText();
-	}
-	auto label = _scene->label();
-	if (_scene->isAdaptiveLength()) {
-		label.width = float(_scene->getAdaptiveLabelWidth(
-			float(dpi / Core::kDotsPerInch),
-			false));
-		_scene->setCurrentLabel(label);
-	}
-	return label;
+	_shownPage = page;
+	return LabelOfPage(*_document, page, dpi);
 }
 
 QSize PrintPage::CanvasSize(
@@ -259,36 +198,29 @@ QImage PrintPage::Draw(
 QImage PrintPage::canvas(
 		const Core::Label &label,
 		const PageOptions &options) const {
-	const auto turned = _turned;
-	const auto size = CanvasSize(label, turned, options.dpi);
+	const auto size = CanvasSize(label, _turned, options.dpi);
 	if (size.isEmpty()) {
 		return QImage();
 	}
-	if (_document) {
-		auto rendered = Draw(
-			*_document,
-			label,
-			_shownPage,
-			options.dpi,
-			size,
-			nullptr,
-			nullptr,
-			_pictures);
-		if (rendered.isNull()) {
-			return QImage();
-		}
-		return Compose(
-			label,
-			turned,
-			options,
-			std::move(rendered),
-			_grey,
-			_canvas);
-	}
-	if (!_scene->renderPage(_rendered, size)) {
+	auto rendered = Draw(
+		*_document,
+		label,
+		_shownPage,
+		options.dpi,
+		size,
+		nullptr,
+		nullptr,
+		_pictures);
+	if (rendered.isNull()) {
 		return QImage();
 	}
-	return Compose(label, turned, options, _rendered, _grey, _canvas);
+	return Compose(
+		label,
+		_turned,
+		options,
+		std::move(rendered),
+		_grey,
+		_canvas);
 }
 
 QImage PrintPage::Compose(
@@ -410,6 +342,31 @@ QImage PrintPage::Fit(const QImage &canvas, const PageOptions &options) {
 	return packed ? result : QImage();
 }
 
+PrintedPage PrintPage::Laid(
+		QImage rendered,
+		const Core::Label &label,
+		bool turned,
+		const PageOptions &options) {
+	auto made = QImage();
+	if (!rendered.isNull()) {
+		auto grey = QImage();
+		auto canvas = QImage();
+		made = Compose(
+			label,
+			turned,
+			options,
+			std::move(rendered),
+			grey,
+			canvas);
+	}
+	auto image = Fit(made, options);
+	if (image.isNull()) {
+		return { QImage(), QRect(), label, {}, {} };
+	}
+	const auto canvas = CanvasRect(made.size(), options);
+	return { std::move(image), canvas, label, {}, {} };
+}
+
 PrintedPage PrintPage::Render(
 		const Graphics::LabelDocument &document,
 		bool turned,
@@ -421,10 +378,10 @@ PrintedPage PrintPage::Render(
 	const auto label = LabelOfPage(document, page, options.dpi, turned);
 	auto invalid = std::vector<Graphics::LabelRenderer::InvalidCode>();
 	auto rfid = std::optional<Graphics::LabelRenderer::RfidContent>();
-	auto made = QImage();
+	auto rendered = QImage();
 	const auto size = CanvasSize(label, turned, options.dpi);
 	if (!size.isEmpty()) {
-		auto rendered = Draw(
+		rendered = Draw(
 			document,
 			label,
 			page,
@@ -433,49 +390,16 @@ PrintedPage PrintPage::Render(
 			&invalid,
 			&rfid,
 			std::move(pictures));
-		if (!rendered.isNull()) {
-			auto grey = QImage();
-			auto canvas = QImage();
-			made = Compose(
-				label,
-				turned,
-				options,
-				std::move(rendered),
-				grey,
-				canvas);
-		}
 	}
-	auto image = Fit(made, options);
-	if (image.isNull()) {
-		return { QImage(), QRect(), label, std::move(invalid), rfid };
-	}
-	return {
-		std::move(image),
-		CanvasRect(made.size(), options),
-		label,
-		std::move(invalid),
-		std::move(rfid),
-	};
+	auto result = Laid(std::move(rendered), label, turned, options);
+	result.invalid = std::move(invalid);
+	result.rfid = std::move(rfid);
+	return result;
 }
 
 PrintedPage PrintPage::page(int page, const PageOptions &options) {
-	if (_document) {
-		_shownPage = page;
-		return Render(*_document, _turned, page, options, _pictures);
-	}
-	const auto label = show(page, options.dpi);
-	const auto made = canvas(label, options);
-	auto result = PrintedPage{
-		Fit(made, options),
-		CanvasRect(made.size(), options),
-		label,
-		{},
-		{},
-	};
-	if (result.image.isNull()) {
-		return { QImage(), QRect(), label, {}, {} };
-	}
-	return result;
+	_shownPage = page;
+	return Render(*_document, _turned, page, options, _pictures);
 }
 
 } // namespace Dialog

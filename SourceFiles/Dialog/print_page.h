@@ -3,7 +3,6 @@
 #include "Graphics/document/label_renderer.h"
 #include "core/core_label.h"
 
-#include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtGui/QImage>
 
@@ -14,11 +13,6 @@
 namespace Graphics {
 class LabelDocument;
 class LabelPictures;
-class Scene;
-namespace Item {
-class Excel;
-class Time;
-} // namespace Item
 } // namespace Graphics
 
 namespace Dialog {
@@ -61,22 +55,18 @@ struct PrintedPage {
 	QImage image;
 	QRect canvas;
 	Core::Label label;
-	// The page's barcodes that cannot be encoded (told for a page drawn
-	// from the document; a print scene's items say it themselves).
+	// The page's barcodes that cannot be encoded.
 	std::vector<Graphics::LabelRenderer::InvalidCode> invalid;
-	// What the page's RFID element has the printer write into the tag
-	// (told for a page drawn from the document).
+	// What the page's RFID element has the printer write into the tag.
 	std::optional<Graphics::LabelRenderer::RfidContent> rfid;
 };
 
 // The pages of a label as the printer gets them. The preview and the print
 // run share it, so the page the preview shows is the page that prints, bit
-// for bit. A label the renderer draws whole is drawn from its document,
-// the data row and serial step given for each page. A print scene still
-// shows its pages one by one where one is given.
+// for bit. Each page is drawn from the label's document, the data row
+// and serial step given for it.
 class PrintPage final {
 public:
-	explicit PrintPage(std::shared_ptr<Graphics::Scene> scene);
 	// `turned`: the pages are turned (Turned() of the document).
 	// `pictures`: those of the document's picture and sticker elements,
 	// read on the main thread.
@@ -108,11 +98,6 @@ public:
 		int dpi,
 		bool down = false);
 
-	// Null for pages drawn from the document.
-	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &scene() const {
-		return _scene;
-	}
-	// Null for pages shown by a print scene.
 	[[nodiscard]] const std::shared_ptr<const Graphics::LabelDocument> &document() const {
 		return _document;
 	}
@@ -139,25 +124,39 @@ public:
 		const Graphics::LabelDocument &document,
 		int page);
 
-	// Shows the data row of `page` (1-based) while the selection has it,
-	// else keeps the last row shown, steps the serial numbers to the page
-	// and sets the clocks to now; fits an adaptive label to its content. Returns the stock the
-	// page renders on.
+	// Makes `page` (1-based) the page shown: the data row of the page
+	// while the selection has it, else the last row, and the serial
+	// numbers stepped to the page. Returns the stock the page renders on,
+	// an adaptive label's fitted to the page's content.
 	Core::Label show(int page, int dpi);
 
-	// The page as shown, rendered at the resolution, put on its margins,
+	// The page shown, rendered at the resolution, put on its margins,
 	// turned for the feed, made grey and laid on the printer's canvas
-	// with the offsets. Null for a stock without area.
+	// with the offsets, into the buffers kept from page to page. Null for
+	// a stock without area.
 	[[nodiscard]] QImage canvas(
 		const Core::Label &label,
 		const PageOptions &options) const;
 
-	// show(), canvas() and the fit to the print head, one bit per pixel.
-	// Drawn from the document, a page is Render()'s.
-	// The render is the same for the same page at every call, so what the
-	// preview showed is what prints, but for a clock element: it shows
-	// the time the page is made.
+	// The page as Render() draws it. The render is the same for the same
+	// page at every call, so what the preview showed is what prints, but
+	// for a clock element: it shows the time the page is made.
 	[[nodiscard]] PrintedPage page(int page, const PageOptions &options);
+
+	// The size in pixels of the canvas of `label` at `dpi`, its area
+	// swapped on turned pages; empty for a stock without area.
+	[[nodiscard]] static QSize CanvasSize(
+		const Core::Label &label,
+		bool turned,
+		int dpi);
+	// A drawing of the label's area at the page's resolution (of
+	// CanvasSize()) made the page as the printer gets it, as Render()
+	// makes its own drawing.
+	[[nodiscard]] static PrintedPage Laid(
+		QImage rendered,
+		const Core::Label &label,
+		bool turned,
+		const PageOptions &options);
 
 	// Where a canvas of `size` lies in the page Fit() makes of it.
 	[[nodiscard]] static QRect CanvasRect(
@@ -171,8 +170,7 @@ public:
 		const PageOptions &options);
 
 private:
-	// The one rule for a page drawn from a document or a print scene: the
-	// page direction turns it, not the direction of the text.
+	// The page direction turns a page, not the direction of the text.
 	[[nodiscard]] static bool TurnedBy(int pageDirect);
 	// The page drawn, made grey and laid on the printer's canvas, into
 	// the given buffers.
@@ -193,30 +191,15 @@ private:
 		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
 		std::optional<Graphics::LabelRenderer::RfidContent> *rfid,
 		std::shared_ptr<const Graphics::LabelPictures> pictures);
-	[[nodiscard]] static QSize CanvasSize(
-		const Core::Label &label,
-		bool turned,
-		int dpi);
 
-	const std::shared_ptr<Graphics::Scene> _scene;
 	const std::shared_ptr<const Graphics::LabelDocument> _document;
 	const bool _turned = false;
 	const std::shared_ptr<const Graphics::LabelPictures> _pictures;
 	int _shownPage = 1;
-	QList<Graphics::Item::Excel*> _serialItems;
-	// Each serial item's text and box as the print scene read them.
-	struct SerialFirst {
-		QString text;
-		QRectF rect;
-		QPointF pos;
-	};
-	std::vector<SerialFirst> _serialFirst;
-	QList<Graphics::Item::Time*> _clockItems;
 
-	// The page's render, grey and canvas, kept from page to page of a run:
-	// a fresh buffer of a long label costs more in its first touch than in
-	// what is drawn on it. One still held by a caller is not reused.
-	mutable QImage _rendered;
+	// The page's grey and canvas, kept from page to page: a fresh buffer
+	// of a long label costs more in its first touch than in what is drawn
+	// on it. One still held by a caller is not reused.
 	mutable QImage _grey;
 	mutable QImage _canvas;
 

@@ -7,6 +7,9 @@
 #include "Dialog/offset_spin_widget.h"
 #include "Dialog/print_page_pool.h"
 #include "Dialog/progress.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
+#include "Graphics/items/item_document.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -37,6 +40,17 @@ namespace Dialog {
 namespace {
 
 constexpr auto kCopiesMax = 999;
+
+// Kinds whose texts make the record's print content: text, address,
+// date and time, two-dimensional code and barcode.
+constexpr Core::GraphicsType kContentKinds[] = {
+	Core::Text,
+	Core::Address,
+	Core::DateTime,
+	Core::QrCode,
+	Core::BarCode,
+};
+
 constexpr auto kDirectionIconSize = 16;
 // The stored cutter choice: 0x17 in the top byte, the index in byte 2.
 constexpr auto kCutterMarker = 0x17u;
@@ -329,6 +343,7 @@ void PrintPreview::prepare() {
 			item->clearFocus();
 		}
 	}
+	takeDocument();
 
 	const auto printer = CurrentPrinter();
 	printerName = printer.connected ? printer.name : QString();
@@ -445,6 +460,41 @@ void PrintPreview::prepare() {
 		collapseOffsetButton->hide();
 		refreshPageView();
 	});
+}
+
+void PrintPreview::takeDocument() {
+	auto kinds = std::vector<int>();
+	auto texts = QStringList();
+	// What the canvas shows is decoded already.
+	auto shown = std::shared_ptr<const Graphics::LabelPictures>();
+	auto made = scene->document(
+		0,
+		&texts,
+		[&](json11::Json::object &record) {
+			kinds.push_back(Graphics::WholeNumber(
+				Graphics::Item::ElementValue(record, "type"),
+				-1));
+			return true;
+		},
+		&shown);
+	shownRow = scene->excelRowIndex();
+	printContents.clear();
+	for (auto i = 0; i != std::min(int(kinds.size()), int(texts.size())); ++i) {
+		if (std::find(
+				std::begin(kContentKinds),
+				std::end(kContentKinds),
+				kinds[i]) != std::end(kContentKinds)) {
+			printContents.push_back(texts[i]);
+		}
+	}
+	printDocument = PrintPage::Prepared(std::move(*made));
+	_shownLabel = printDocument->label;
+	// A page is the canvas's area turned for the feed: the page direction
+	// swaps that area, the text direction only turns the canvas's view.
+	printPages = std::make_unique<PrintPage>(
+		printDocument,
+		PrintPage::Turned(*printDocument),
+		Graphics::LabelPictures::Read(*printDocument, shown.get()));
 }
 
 void PrintPreview::print() {

@@ -29,7 +29,6 @@ class DataExcelSelected;
 namespace Graphics {
 class LabelDocument;
 class Scene;
-class Template;
 } // namespace Graphics
 
 namespace Ui::Platform {
@@ -112,7 +111,8 @@ public:
 	void checkLabelTypeAndCutModeByPrinterName();
 	void checkLabelNameToPrint();
 
-	// The print run (print_preview_run.cpp).
+	// The print run (print_preview_run.cpp). initPrintScene() writes the
+	// run's record from the document, once.
 	void initPrintScene();
 	void printNextPage();
 	void print(int page, int done, int total);
@@ -131,13 +131,12 @@ public:
 
 	// The canvas and the label data.
 	const gsl::not_null<Graphics::Scene*> scene;
-	std::shared_ptr<Graphics::Template> printTemplate;
 	std::unique_ptr<PrintPage> printPages;
-	// The label as the preview and the run draw it, made once from the
-	// canvas: its pages are drawn from it, with no scene.
+	// The label the dialog prints, taken once from the canvas as it opens:
+	// the range, the preview, the run and the record read it alone.
 	std::shared_ptr<const Graphics::LabelDocument> printDocument;
 	// The elements' print texts of the record, by kind, as the document
-	// was made.
+	// was taken.
 	QStringList printContents;
 	// The pages of a run drawn ahead of the printer, while it runs.
 	std::unique_ptr<PrintPagePool> pagePool;
@@ -207,7 +206,6 @@ public:
 	bool multiRowData = false;
 	int rangePageCount = 1;
 	int rangePageIndex = 1;
-	int scenePage = 1;
 	QRect rangeFrame;
 
 	// Print-run state.
@@ -245,9 +243,9 @@ protected:
 private:
 	void print();
 	void preparePrint();
-	// The label's document and its pages, made on first need by the
-	// preview or a run.
-	void ensurePrintScene();
+	// Takes the label's document, its pictures and its pages from the
+	// canvas.
+	void takeDocument();
 	// The page of the run's job: the pool's while it runs ahead, the
 	// kept one for a further copy.
 	[[nodiscard]] PrintedPage runPage(int page, const PageOptions &options);

@@ -4,8 +4,8 @@
 #include "Printer/printer_error_handler.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
-#include "Graphics/widgets/Scene/scene.h"
 #include "lang/lang_keys.h"
+#include "ui/widgets/popup_host.h"
 
 // What the connected printer decides in the print dialog: whether a run
 // may start at Print, and which model-dependent option rows are shown.
@@ -13,7 +13,7 @@ namespace Dialog {
 namespace {
 
 void ShowCheckBox(const QString &title, const QString &text) {
-	const auto window = Graphics::MainWindowWidget();
+	const auto window = Ui::HostMainWindow();
 	if (!window) {
 		return;
 	}

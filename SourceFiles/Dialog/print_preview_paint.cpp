@@ -5,7 +5,6 @@
 #include "Dialog/print_page.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_renderer.h"
-#include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
@@ -208,8 +207,9 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 }
 
 QImage PrintPreview::rePaintImage(int page, bool display) {
-	ensurePrintScene();
-	scenePage = page;
+	if (!printPages) {
+		return QImage();
+	}
 	const auto turned = printPages->turned();
 	// The stock at the editor's own resolution, a turned one's length
 	// measured down it.

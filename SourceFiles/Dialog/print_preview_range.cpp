@@ -39,7 +39,6 @@ void PrintPreview::printInitialize() {
 	rangeToEdit->setAlignment(Qt::AlignCenter);
 
 	// The pages, their rows and counters are the document's.
-	ensurePrintScene();
 	hasSerialNo = printPages->hasSerialNumbers();
 	if (printDocument->bound()) {
 		excelDocument = printDocument->workbook;

@@ -4,6 +4,7 @@
 #include "Data/data_excel_network.h"
 #include "Data/data_excel_selected.h"
 #include "Database/global.h"
+#include "Graphics/document/cloud_pictures.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_document.h"
@@ -11,14 +12,12 @@
 #include "Dialog/print_page_pool.h"
 #include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
-#include "Graphics/widgets/Scene/scene.h"
-#include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_error_handler.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "ui/text/text_util.h"
+#include "ui/widgets/popup_host.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"
@@ -60,15 +59,6 @@ constexpr auto kControlResume = uchar(Ui::Platform::kPausePrinting);
 constexpr auto kControlStop = uchar(Ui::Platform::kPauseStopped);
 constexpr auto kNoLabelType = 7;
 constexpr auto kRfidHex = 1;
-// Kinds whose texts make the record's print content: text, address,
-// date and time, two-dimensional code and barcode.
-constexpr Core::GraphicsType kContentKinds[] = {
-	Core::Text,
-	Core::Address,
-	Core::DateTime,
-	Core::QrCode,
-	Core::BarCode,
-};
 
 // The resolution code is the head variant of the printer's status (bits
 // 16-18 of its status word, byte 6 of the reply), as the session read it
@@ -111,7 +101,7 @@ void SetControl(uchar value) {
 }
 
 void ShowNotice(const QString &text) {
-	const auto window = Graphics::MainWindowWidget();
+	const auto window = Ui::HostMainWindow();
 	if (!window) {
 		return;
 	}
@@ -189,49 +179,6 @@ PageOptions PrintPreview::pageOptions() const {
 	return result;
 }
 
-void PrintPreview::ensurePrintScene() {
-	if (printPages) {
-		return;
-	}
-	auto kinds = std::vector<int>();
-	auto texts = QStringList();
-	// What the canvas shows is decoded already.
-	auto shown = std::shared_ptr<const Graphics::LabelPictures>();
-	auto made = scene->document(
-		scenePage - 1,
-		&texts,
-		[&](json11::Json::object &record) {
-			kinds.push_back(Graphics::WholeNumber(
-				Graphics::Item::ElementValue(record, "type"),
-				-1));
-			return true;
-		},
-		&shown);
-	auto document = std::move(*made);
-	shownRow = scene->excelRowIndex();
-	// The stock as the canvas shows it now.
-	const auto label = scene->label();
-	document.label = label;
-	printContents.clear();
-	for (auto i = 0; i != std::min(int(kinds.size()), int(texts.size())); ++i) {
-		if (std::find(
-				std::begin(kContentKinds),
-				std::end(kContentKinds),
-				kinds[i]) != std::end(kContentKinds)) {
-			printContents.push_back(texts[i]);
-		}
-	}
-	printTemplate = Graphics::Template::fromDocument(document);
-	printDocument = PrintPage::Prepared(std::move(document));
-	_shownLabel = printDocument->label;
-	// A page is the canvas's area turned for the feed: the page direction
-	// swaps that area, the text direction only turns the canvas's view.
-	printPages = std::make_unique<PrintPage>(
-		printDocument,
-		PrintPage::Turned(*printDocument),
-		Graphics::LabelPictures::Read(*printDocument, shown.get()));
-}
-
 PrintedPage PrintPreview::runPage(int page, const PageOptions &options) {
 	if (page == _runPageNumber && !_runPage.image.isNull()) {
 		return _runPage;
@@ -282,7 +229,6 @@ void PrintPreview::stopPagePool() {
 }
 
 void PrintPreview::initPrintScene() {
-	ensurePrintScene();
 	if (!recordFilled) {
 		fillPrintRecord();
 		recordFilled = true;
@@ -290,12 +236,18 @@ void PrintPreview::initPrintScene() {
 }
 
 void PrintPreview::fillPrintRecord() {
-	const auto label = scene->labelTemplate()->label();
-	const auto view = scene->view();
-	auto text = view
-		? QString::fromStdString(
-			view->contentsJson(nullptr, QString(), true, 0).dump())
-		: QString();
+	const auto &label = printDocument->label;
+	// The record's copy is the server's: its pictures go up first, and a
+	// picture that could not is named by its path, as one not uploadable.
+	auto copy = *printDocument;
+	if (const auto failed = Graphics::UploadCloudPictures(copy)) {
+		LOG(("PrintPreview: the record names picture \"%1\" by its path."
+			).arg(*failed));
+	}
+	auto options = Graphics::LabelDocument::WriteOptions();
+	options.cloud = true;
+	options.language = int(Global::settings().language());
+	auto text = QString::fromStdString(copy.write(options).dump());
 
 	auto &record = printRecord;
 	record.labelType = label.isCustom ? 0 : label.labelType;
@@ -313,10 +265,10 @@ void PrintPreview::fillPrintRecord() {
 
 	record.printContent = printContents.join('#');
 
-	if (!scene->excelDocument() || scene->excelItems().isEmpty()) {
+	if (!printDocument->bound()) {
 		return;
 	}
-	const auto localPath = scene->excelDocument()->path;
+	const auto localPath = printDocument->workbook->path;
 	const auto found = Data::DataExcelNetwork::instance()
 		->getFileParamsFromDatabase(localPath);
 	record.rangeStart = loopPage;
@@ -407,11 +359,9 @@ void PrintPreview::print(int page, int done, int total) {
 		).arg(total));
 	jobTotal = total;
 
-	ensurePrintScene();
 	const auto options = pageOptions();
 	const auto made = runPage(page, options);
 	const auto &label = made.label;
-	scenePage = page;
 
 	const auto codeRow = [&](int column, const QString &text) {
 		const auto &selection = printDocument->selected;

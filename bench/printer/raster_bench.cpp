@@ -1,5 +1,6 @@
 // What a page costs on its way to the printer: (a) rendering the label of
-// each data row in one reused print scene, (b) fitting to the head and
+// each data row in one reused print scene, the print dialog's page drawn
+// from the label's document, (b) fitting to the head and
 // dithering to one bit, (c) copying into head rows and swapping words,
 // (d) cutting bands, compressing them and framing them, and (e) the whole
 // road from the session's print through the worker's task and the USB
@@ -12,6 +13,9 @@
 // --label=<file> writes the full label of row 42 as rendered, a PNG
 // picture for a look.
 #include "Dialog/print_page.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
@@ -323,9 +327,11 @@ void BM_RenderLabel(benchmark::State &state) {
 	state.SetLabel(LabelName(s, full));
 }
 
-// The print dialog's main-thread work of one job: the page function from
-// the print scene to the one-bit page it hands to the session (render,
-// turn, grey, canvas, packed on the head).
+// The print dialog's work of one job: the page function from the label's
+// document to the one-bit page it hands to the session (render, turn,
+// grey, canvas, packed on the head). The document of each row is taken
+// from the bench label's scene outside the time, as the dialog takes its
+// document once.
 void BM_PrintPage(benchmark::State &state) {
 	const auto &s = kScenarios[state.range(0)];
 	const auto full = (state.range(1) != 0);
@@ -334,19 +340,25 @@ void BM_PrintPage(benchmark::State &state) {
 		return;
 	}
 	const auto raster = RasterOf(s);
-	auto page = Dialog::PrintPage(label->scene());
 	auto options = Dialog::PageOptions();
 	options.dpi = s.dpi;
 	options.headDots = raster.headDots;
 	options.alignment = raster.alignment;
 	auto times = Bench::LabelTimes();
+	auto pictures = std::shared_ptr<const Graphics::LabelPictures>();
 	auto row = 0;
 	for (auto _ : state) {
+		label->setRow(++row);
+		const auto document = Dialog::PrintPage::Prepared(
+			label->scene()->document(0));
+		pictures = Graphics::LabelPictures::Read(*document, pictures.get());
 		times.measure([&] {
-			label->setRow(++row);
-			// A page of its own each time: a page asked again is the one
-			// made before.
-			benchmark::DoNotOptimize(page.page(row, options));
+			benchmark::DoNotOptimize(Dialog::PrintPage::Render(
+				*document,
+				false,
+				row,
+				options,
+				pictures));
 		});
 	}
 	times.report(state);

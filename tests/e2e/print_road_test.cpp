@@ -582,7 +582,6 @@ TEST_F(PrintRoadTest, ALabelOfCodesPrintsItsPreviewsFromItsDocument) {
 		const auto dialog = openRoad(label);
 		ASSERT_NE(dialog, nullptr);
 		ASSERT_NE(dialog->printPages, nullptr);
-		EXPECT_EQ(dialog->printPages->scene(), nullptr);
 		auto pooled = false;
 		ASSERT_TRUE(run(dialog, [&](Dialog::Progress*) {
 			pooled = pooled || (_dialog && _dialog->pagePool);
@@ -664,7 +663,6 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsFromTheDocument) {
 		ASSERT_NE(dialog->printPages, nullptr);
 		ASSERT_NE(dialog->printDocument, nullptr);
 		EXPECT_TRUE(Dialog::PrintPage::DrawsAlone(*dialog->printDocument));
-		EXPECT_EQ(dialog->printPages->scene(), nullptr);
 		if (!dialog->customRangeRadio->isChecked()) {
 			Click(dialog->customRangeRadio.data());
 		}
@@ -781,7 +779,6 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 		const auto dialog = showDialog(_view);
 		ASSERT_NE(dialog, nullptr);
 		ASSERT_NE(dialog->printPages, nullptr);
-		EXPECT_EQ(dialog->printPages->scene(), nullptr);
 		if (!dialog->customRangeRadio->isChecked()) {
 			Click(dialog->customRangeRadio.data());
 		}
@@ -803,9 +800,13 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 				false);
 			print->setCurrentLabel(made.label);
 			print->setAdaptiveLength(made.adaptiveLength);
-			auto pages = Dialog::PrintPage(print);
+			const auto turned = Dialog::PrintPage::Turned(made);
 			for (auto page = 1; page <= kRows; ++page) {
-				old.push_back(pages.page(page, dialog->pageOptions()).image);
+				old.push_back(ScenePage(
+					*print,
+					page,
+					turned,
+					dialog->pageOptions()).image);
 			}
 		}
 		_shown.clear();

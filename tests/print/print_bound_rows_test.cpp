@@ -163,24 +163,18 @@ protected:
 			SCOPED_TRACE(i + 1);
 			dialog->repaint();
 			ASSERT_NE(dialog->printPages, nullptr);
-			if (const auto &scene = dialog->printPages->scene()) {
-				ExpectShows(scene.get(), pages[i]);
-			} else {
-				ASSERT_NE(dialog->printPages->document(), nullptr);
-				ExpectShows(*dialog->printPages->document(), i + 1, pages[i]);
-			}
+			ASSERT_NE(dialog->printPages->document(), nullptr);
+			ExpectShows(*dialog->printPages->document(), i + 1, pages[i]);
 			shown.push_back(dialog->pageRaster());
 			ASSERT_FALSE(shown.back().isNull());
-			if (dialog->printPages->document()) {
-				const auto alone = PageOfRowAlone(*dialog, i + 1);
-				if (alone != shown.back()) {
-					Tests::SaveArtifact(
-						alone,
-						QString("%1_page%2_row_alone").arg(artifact).arg(i + 1));
-				}
-				EXPECT_TRUE(alone == shown.back())
-					<< "the page paints other lines than its row's";
+			const auto alone = PageOfRowAlone(*dialog, i + 1);
+			if (alone != shown.back()) {
+				Tests::SaveArtifact(
+					alone,
+					QString("%1_page%2_row_alone").arg(artifact).arg(i + 1));
 			}
+			EXPECT_TRUE(alone == shown.back())
+				<< "the page paints other lines than its row's";
 			dialog->nextPageButton->clicked({}, Qt::LeftButton);
 		}
 		const auto first = size_t(printer->pagesNow());

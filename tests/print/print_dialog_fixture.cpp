@@ -4,12 +4,14 @@
 #include "Data/data_excel_selected.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Dialog/print_page.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "application/application.h"
+#include "core/dots_per_millimetre.h"
 #include "support/scene_fixture.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
@@ -66,6 +68,32 @@ QRect PrintDialogSuite::Ink(const QImage &image) {
 		}
 	}
 	return result;
+}
+
+Dialog::PrintedPage PrintDialogSuite::ScenePage(
+		Graphics::Scene &scene,
+		int page,
+		bool turned,
+		const Dialog::PageOptions &options) {
+	if (scene.excelDocument()
+		&& scene.excelSelected()
+		&& page >= 1
+		&& page <= scene.selectExcelRowCount()) {
+		scene.previewExcelText(page - 1);
+	}
+	auto label = scene.label();
+	if (scene.isAdaptiveLength()) {
+		label.width = float(scene.getAdaptiveLabelWidth(
+			float(options.dpi / Core::kDotsPerInch),
+			false));
+		scene.setCurrentLabel(label);
+	}
+	const auto size = Dialog::PrintPage::CanvasSize(label, turned, options.dpi);
+	auto drawn = QImage();
+	if (!size.isEmpty() && !scene.renderPage(drawn, size)) {
+		drawn = QImage();
+	}
+	return Dialog::PrintPage::Laid(std::move(drawn), label, turned, options);
 }
 
 QStringList PrintDialogSuite::Rows(int rows) {

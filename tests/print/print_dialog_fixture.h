@@ -17,9 +17,12 @@ class QImage;
 namespace Dialog {
 class PrintPreview;
 class TipBox;
+struct PageOptions;
+struct PrintedPage;
 } // namespace Dialog
 
 namespace Graphics {
+class Scene;
 class View;
 } // namespace Graphics
 
@@ -46,6 +49,16 @@ protected:
 		QRectF rect = QRectF(40., 40., 80., 32.));
 	// The black pixels' bounding box of a page.
 	[[nodiscard]] static QRect Ink(const QImage &image);
+
+	// `page` of a label as a scene of it draws it (what the renderer's
+	// pages are held to): the scene shows the page's data row and fits an
+	// adaptive length to it, and its drawing is laid on the page as a
+	// page of the document is. `turned`: the page direction turns it.
+	[[nodiscard]] static Dialog::PrintedPage ScenePage(
+		Graphics::Scene &scene,
+		int page,
+		bool turned,
+		const Dialog::PageOptions &options);
 
 	// The cells "ROW-1" to "ROW-<rows>".
 	[[nodiscard]] static QStringList Rows(int rows);

@@ -240,8 +240,6 @@ TEST_F(PrintRunPoolTest, TwentyRowsPrintTheirPreviewsInOrder) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->repaint();
 	ASSERT_NE(dialog->printPages, nullptr);
-	// Drawn from the document: no print scene.
-	EXPECT_EQ(dialog->printPages->scene(), nullptr);
 	EXPECT_EQ(dialog->pageCount, kRows);
 
 	auto shown = std::vector<QImage>();
@@ -317,7 +315,6 @@ TEST_F(PrintRunPoolTest, APictureReachesThePagesDrawnAhead) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->repaint();
 	ASSERT_NE(dialog->printPages, nullptr);
-	ASSERT_EQ(dialog->printPages->scene(), nullptr);
 	auto shown = std::vector<QImage>();
 	for (auto page = 1; page <= 3; ++page) {
 		dialog->repaint();

@@ -1,3 +1,5 @@
+#include "Data/data_login.h"
+#include "Database/global.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/offset_spin_widget.h"
@@ -5,6 +7,9 @@
 #include "Dialog/print_preview.h"
 #include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_renderer.h"
+#include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_excel.h"
@@ -16,17 +21,22 @@
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
+#include "support/fake_storage_service.h"
 #include "support/program_code_reader.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
+#include "support/storage_client.h"
 #include "support/test_clock.h"
 #include "support/test_artifacts.h"
+#include "support/user_info.h"
+#include "core/core_settings.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/image/image_prepare.h"
 #include "ui/widgets/double_spin_box.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
@@ -34,6 +44,7 @@
 #include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
+#include <gsl/gsl>
 
 namespace {
 
@@ -50,6 +61,29 @@ constexpr auto kRunMs = 30000;
 		&& std::abs(a.bottom() - b.bottom()) <= slack;
 }
 
+// The rectangle of RectangleLayer() and a Code 128 counting "S001" on
+// over it, where the narrowest stock and the 288-dot head show both.
+[[nodiscard]] QString SerialAndRectangleLayers() {
+	auto shape = Graphics::Item::ShapeDoc();
+	shape.frame.rect = QRectF(40., 40., 80., 32.);
+	auto serial = Graphics::Item::BarCodeDoc();
+	serial.frame.rect = QRectF(5., 2., 140., 36.);
+	serial.data = "S001";
+	serial.layout = Graphics::Item::BarCodeTextBelow;
+	serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
+	auto counter = Graphics::Item::ElementSerial();
+	counter.start = 1;
+	counter.increment = 1;
+	counter.length = 3;
+	counter.prefix = "S";
+	counter.current = 1;
+	serial.binding.serial = counter;
+	return QString::fromStdString(json11::Json(json11::Json::array{
+		shape.toJson(),
+		serial.toJson(),
+	}).dump());
+}
+
 class PrintRunTest : public Tests::PrintDialogSuite {
 protected:
 	void SetUp() override {
@@ -64,35 +98,29 @@ protected:
 		return { all.begin() + _records, all.end() };
 	}
 
-	// A print scene of a stock built as the dialog builds it.
-	[[nodiscard]] std::shared_ptr<Graphics::Scene> printScene(
+	// The pages of a label on `label`'s stock with `layers`, drawn from
+	// its document as the dialog prepares it.
+	[[nodiscard]] static std::shared_ptr<const Graphics::LabelDocument> PrintDocument(
 			const Core::Label &label,
-			int dpi,
-			Graphics::Direction direction = Graphics::Direction::Normal) {
-		auto error = std::string();
-		const auto document = json11::Json::parse(
-			Document(
-				QSizeF(label.width, label.height),
-				label.direction,
-				RectangleLayer()).toStdString(),
-			error);
-		auto stock = std::make_shared<Graphics::Template>(
-			label.labelName,
-			label,
-			direction);
-		auto result = std::make_shared<Graphics::Scene>(
-			stock,
-			document,
-			float(dpi / 203.),
-			1,
-			nullptr,
-			false,
-			true,
-			nullptr,
-			false,
-			false);
-		result->setCurrentLabel(label);
-		return result;
+			const QString &layers = RectangleLayer(),
+			bool adaptive = false) {
+		auto read = Graphics::LabelDocument::Parse(QString::fromUtf8(
+			Document(QSizeF(40., 30.), 0, layers)));
+		EXPECT_TRUE(read.has_value());
+		if (!read) {
+			return nullptr;
+		}
+		read->label = label;
+		read->adaptiveLength = adaptive;
+		return Dialog::PrintPage::Prepared(std::move(*read));
+	}
+	[[nodiscard]] static Dialog::PrintPage Pages(
+			std::shared_ptr<const Graphics::LabelDocument> document) {
+		const auto turned = Dialog::PrintPage::Turned(*document);
+		return Dialog::PrintPage(std::move(document), turned);
+	}
+	[[nodiscard]] static Dialog::PrintPage Pages(const Core::Label &label) {
+		return Pages(PrintDocument(label));
 	}
 
 	// Presses Print and waits until both dialogs are gone.
@@ -187,8 +215,7 @@ TEST_F(PrintRunTest, PageGeometry) {
 		label.height = float(c.mm.height());
 		label.editLeft = c.editLeft;
 		label.direction = c.direction;
-		const auto scene = printScene(label, 203);
-		auto page = Dialog::PrintPage(scene);
+		auto page = Pages(label);
 		auto options = Dialog::PageOptions();
 		options.fixedWidth = c.fixedWidth;
 		const auto shown = page.show(1, 203);
@@ -206,8 +233,7 @@ TEST_F(PrintRunTest, PageGeometry) {
 	auto label = Core::Label();
 	label.width = 40.f;
 	label.height = 30.f;
-	const auto scene = printScene(label, 300);
-	auto page = Dialog::PrintPage(scene);
+	auto page = Pages(label);
 	auto options = Dialog::PageOptions();
 	options.dpi = 300;
 	const auto shown = page.show(1, 300);
@@ -221,8 +247,7 @@ TEST_F(PrintRunTest, PageGeometry) {
 
 	// A stock without area gives no page at all.
 	label.width = 0.f;
-	const auto empty = printScene(label, 203);
-	auto none = Dialog::PrintPage(empty);
+	auto none = Pages(label);
 	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).image.isNull());
 }
 
@@ -237,23 +262,42 @@ TEST_F(PrintRunTest, AnAdaptiveLabelPrintsAsLongAsItsElements) {
 	label.labelType = 1;
 	label.width = 80.f;
 	label.height = 30.f;
-	const auto scene = printScene(label, 203);
-	scene->setAdaptiveLength(true);
-	auto page = Dialog::PrintPage(scene);
+	const auto document = PrintDocument(label, RectangleLayer(), true);
+	ASSERT_NE(document, nullptr);
+	auto page = Pages(document);
 	const auto shown = page.show(1, 203);
 	// The rectangle ends at 15 mm; a label is at least 20 mm long.
 	EXPECT_EQ(shown.width, 20.f);
-	EXPECT_EQ(scene->label().width, 20.f);
 	const auto canvas = page.canvas(shown, Dialog::PageOptions());
 	// 20 mm, not the stock's 80: within the dot the page rounds away.
 	EXPECT_NEAR(canvas.width(), 20. * 203. / 25.4, 1.);
 	const auto ink = Ink(canvas);
 	EXPECT_FALSE(ink.isNull());
 	EXPECT_TRUE(canvas.rect().contains(ink));
-	// The label renderer draws the page as the scene draws its items.
-	auto drawn = QImage();
-	ASSERT_TRUE(scene->renderPage(drawn, canvas.size()));
-	EXPECT_EQ(drawn, scene->sceneImage(false, QImage(), canvas.size()));
+	// The label renderer draws the page as a scene of the label draws its
+	// items, at the length the scene measures.
+	auto scene = Graphics::Scene(
+		Graphics::Template::fromDocument(*document),
+		*document,
+		1.f,
+		1,
+		nullptr,
+		false,
+		true,
+		false);
+	scene.setAdaptiveLength(true);
+	const auto options = Dialog::PageOptions();
+	const auto byScene = ScenePage(scene, 1, false, options);
+	EXPECT_EQ(byScene.label.width, 20.f);
+	ASSERT_FALSE(byScene.image.isNull());
+	EXPECT_EQ(byScene.image, page.page(1, options).image);
+	const auto items = scene.sceneImage(
+		false,
+		QImage(),
+		Dialog::PrintPage::CanvasSize(shown, false, 203));
+	EXPECT_EQ(
+		Dialog::PrintPage::Laid(items, shown, false, options).image,
+		byScene.image);
 }
 
 TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
@@ -278,56 +322,57 @@ TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
 		label.height = (c.fixedWidth ? 10.f : 30.f);
 		label.direction = c.direction;
 		label.editLeft = c.editLeft;
-		const auto scene = printScene(label, 300);
+		// A serial count beside the rectangle: each page differs.
+		const auto document = PrintDocument(label, SerialAndRectangleLayers());
+		ASSERT_NE(document, nullptr);
 		auto options = Dialog::PageOptions();
 		options.dpi = 300;
 		options.fixedWidth = c.fixedWidth;
-		const auto item = scene->itemList(false).value(0);
-		ASSERT_NE(item, nullptr);
 
-		auto kept = Dialog::PrintPage(scene);
-		const auto fresh = [&] {
-			auto page = Dialog::PrintPage(scene);
-			return page.canvas(page.show(1, 300), options);
+		auto kept = Pages(document);
+		const auto fresh = [&](int number) {
+			auto page = Pages(document);
+			return page.canvas(page.show(number, 300), options);
 		};
 		const auto first = kept.canvas(kept.show(1, 300), options);
 		ASSERT_FALSE(Ink(first).isNull());
-		EXPECT_EQ(first, fresh());
+		EXPECT_EQ(first, fresh(1));
 		if (!c.direction && !c.fixedWidth && !c.editLeft) {
 			// The grey page's rows are copied as the painter lays them.
 			auto drawn = QImage(first.size(), QImage::Format_ARGB32);
 			drawn.fill(Qt::white);
 			auto p = QPainter(&drawn);
+			auto page = Graphics::LabelRenderer::PageOptions();
+			page.dpi = 300;
+			page.size = Dialog::PrintPage::CanvasSize(label, false, 300);
 			const auto grey = Images::ConvertToGrayscale(
-				scene->sceneImage(false, QImage(), first.size()));
+				Graphics::LabelRenderer::page(*document, 0, page));
 			p.drawImage(grey.rect(), grey);
 			p.end();
 			EXPECT_EQ(first, drawn);
 		}
 
-		// The element moves on the next page: nothing of the first stays.
-		item->moveBy(60., 20.);
+		// The next page counts on: nothing of the first stays.
 		const auto second = kept.canvas(kept.show(2, 300), options);
-		EXPECT_EQ(second, fresh());
+		EXPECT_EQ(second, fresh(2));
 		EXPECT_NE(second, first);
 		EXPECT_NE(second.constBits(), first.constBits());
 
 		// Held by its caller, a page is not drawn over; given up, its
 		// buffer carries the next page.
 		const auto snapshot = second.copy();
-		item->moveBy(-60., -20.);
-		auto third = kept.canvas(kept.show(3, 300), options);
+		auto third = kept.canvas(kept.show(1, 300), options);
 		EXPECT_EQ(second, snapshot);
 		EXPECT_EQ(third, first);
 		const auto bits = third.constBits();
 		third = QImage();
-		const auto fourth = kept.canvas(kept.show(4, 300), options);
+		const auto fourth = kept.canvas(kept.show(1, 300), options);
 		EXPECT_EQ(fourth.constBits(), bits);
 		EXPECT_EQ(fourth, first);
 
 		// The fitted one-bit page is the fresh one's too.
 		options.headDots = 576;
-		auto fit = Dialog::PrintPage(scene);
+		auto fit = Pages(document);
 		EXPECT_EQ(kept.page(5, options).image, fit.page(5, options).image);
 		EXPECT_EQ(kept.page(6, options).image, fit.page(6, options).image);
 		options.headDots = 0;
@@ -393,6 +438,75 @@ TEST_F(PrintRunTest, RangeAndCopiesGiveTheJobsInOrder) {
 	EXPECT_EQ(
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
 		before.dump());
+}
+
+// The run's record is written from the label's document, as the server
+// stores it: its picture goes up and the record names the stored copy,
+// while the editor's label keeps the local file.
+TEST_F(PrintRunTest, TheRecordNamesTheUploadedPictureOfTheDocument) {
+	auto waits = Tests::ScopedWaits(20);
+	auto storage = Tests::FakeStorageService(_server);
+	ASSERT_NE(Tests::UseStorageClient(), nullptr);
+	const auto session = Data::Login::getInstance();
+	session->setUserInfo(Tests::UserWithId(42));
+	const auto signOut = gsl::finally([&] { session->setUserInfo({}); });
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+
+	const auto folder = QDir(Global::settings().userFolder.current());
+	ASSERT_TRUE(folder.mkpath("."));
+	const auto path = folder.filePath("record_photo.png");
+	auto photo = QImage(16, 16, QImage::Format_ARGB32);
+	photo.fill(Qt::black);
+	ASSERT_TRUE(photo.save(path, "PNG"));
+	auto picture = Graphics::Item::ImageDoc();
+	picture.frame.rect = QRectF(20., 20., 64., 64.);
+	picture.data = path;
+	const auto layers = QString::fromStdString(json11::Json(
+		json11::Json::array{ picture.toJson() }).dump());
+	const auto view = EditorWindowSuite::open(
+		Document(QSizeF(40., 30.), 0, layers));
+	ASSERT_NE(view, nullptr);
+	const auto before = view->contentsJson(nullptr, QString(), false, 0);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_TRUE(runToEnd(dialog));
+
+	const auto records = newRecords();
+	ASSERT_EQ(records.size(), 1u);
+	auto error = std::string();
+	const auto document = json11::Json::parse(QByteArray::fromBase64(
+		records.front().document.toLatin1()).toStdString(), error);
+	ASSERT_TRUE(document.is_object()) << error;
+	const auto written = document["layers"][0];
+	const auto address = QString::fromStdString(
+		written["data"].string_value());
+	const auto domain = QString(Tests::FakeStorageService::kDomain);
+	ASSERT_TRUE(address.startsWith(domain)) << address.toStdString();
+	const auto stored = storage.object(address.mid(domain.size()));
+	ASSERT_NE(stored, nullptr) << address.toStdString();
+	EXPECT_EQ(QImage::fromData(stored->body).pixelColor(0, 0), QColor(Qt::black));
+	// The record's document is the label's, at its size and stock.
+	EXPECT_EQ(document["size"]["width"].number_value(), 40.);
+	EXPECT_EQ(written["x"].dump(), before["layers"][0]["x"].dump());
+	EXPECT_EQ(
+		view->contentsJson(nullptr, QString(), false, 0).dump(),
+		before.dump());
+
+	// A picture that cannot go up leaves the record of the print all the
+	// same, naming the picture by its path.
+	storage.failNext(100, [](const Tests::FakeRequest &) {
+		return Tests::FakeStorageService::Error(500, "Broken", "Down.");
+	});
+	const auto again = showDialog(view);
+	ASSERT_NE(again, nullptr);
+	ASSERT_TRUE(runToEnd(again));
+	const auto both = newRecords();
+	ASSERT_EQ(both.size(), 2u);
+	const auto kept = json11::Json::parse(QByteArray::fromBase64(
+		both.back().document.toLatin1()).toStdString(), error);
+	ASSERT_TRUE(kept.is_object()) << error;
+	EXPECT_EQ(kept["layers"][0]["data"].string_value(), path.toStdString());
 }
 
 TEST_F(PrintRunTest, CutChoiceReachesThePrinterAsItsOption) {
@@ -590,34 +704,14 @@ TEST_F(PrintRunTest, ASerialBarcodeOfAStoredWidthPrintsAsItsPreview) {
 TEST_F(PrintRunTest, APageIsTheSameEveryTimeButForItsClock) {
 	auto clock = Tests::TestClock();
 	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
+	auto label = Core::Label();
+	label.labelName = "Shelf";
+	label.width = 40.f;
+	label.height = 30.f;
 	const auto make = [&] {
-		auto error = std::string();
-		const auto document = json11::Json::parse(
-			Document(QSizeF(40., 30.), 0, ClockAndLargeTextLayers(190))
-				.toStdString(),
-			error);
-		auto label = Core::Label();
-		label.width = 40.f;
-		label.height = 30.f;
-		auto result = std::make_shared<Graphics::Scene>(
-			std::make_shared<Graphics::Template>(
-				"Shelf",
-				label,
-				Graphics::Direction::Normal),
-			document,
-			float(300. / 203.),
-			1,
-			nullptr,
-			false,
-			true,
-			nullptr,
-			false,
-			false);
-		result->setCurrentLabel(label);
-		return result;
+		return Pages(PrintDocument(label, ClockAndLargeTextLayers(190)));
 	};
-	const auto scene = make();
-	auto pages = Dialog::PrintPage(scene);
+	auto pages = make();
 	auto options = Dialog::PageOptions();
 	options.dpi = 300;
 	const auto first = pages.page(1, options).image;
@@ -628,7 +722,7 @@ TEST_F(PrintRunTest, APageIsTheSameEveryTimeButForItsClock) {
 	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(11, 30, 0)));
 	const auto later = pages.page(1, options).image;
 	EXPECT_NE(later, first);
-	auto fresh = Dialog::PrintPage(make());
+	auto fresh = make();
 	EXPECT_EQ(fresh.page(1, options).image, later);
 	Tests::SaveArtifact(first, "print_run_clock_1000");
 	Tests::SaveArtifact(later, "print_run_clock_1130");
@@ -658,15 +752,13 @@ TEST_F(PrintRunTest, TheRunPrintsTheTimeOfPrinting) {
 
 	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(11, 30, 0)));
 	ASSERT_NE(dialog->printPages, nullptr);
-	// A page drawn again now, by the print scene while the label has one.
+	// A page drawn again now.
 	const auto &pages = *dialog->printPages;
-	const auto expected = pages.scene()
-		? Dialog::PrintPage(pages.scene()).page(1, dialog->pageOptions()).image
-		: Dialog::PrintPage::Render(
-			*pages.document(),
-			pages.turned(),
-			1,
-			dialog->pageOptions()).image;
+	const auto expected = Dialog::PrintPage::Render(
+		*pages.document(),
+		pages.turned(),
+		1,
+		dialog->pageOptions()).image;
 	ASSERT_NE(expected, shown);
 
 	const auto first = printer->pages().size();
@@ -925,19 +1017,6 @@ TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->repaint();
 	ASSERT_NE(dialog->printPages, nullptr);
-	// A print scene, while the label needs one, shows the last row and
-	// steps its own serial item.
-	const auto scene = dialog->printPages->scene();
-	const auto serial = [&] {
-		for (const auto item : scene ? scene->itemList(false) : QList<QGraphicsItem*>()) {
-			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
-			if (excel && excel->isMatchSerialNumber()) {
-				return excel;
-			}
-		}
-		return static_cast<Graphics::Item::Excel*>(nullptr);
-	}();
-	EXPECT_EQ(scene != nullptr, serial != nullptr);
 	auto images = std::vector<QImage>();
 	for (const auto page : { 5, 6, 7 }) {
 		SCOPED_TRACE(page);
@@ -949,10 +1028,6 @@ TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
 			codes.push_back(read.text);
 		}
 		EXPECT_EQ(codes, QStringList{ "ROW-5" });
-		if (scene) {
-			EXPECT_EQ(scene->excelRowIndex(), 4);
-			EXPECT_EQ(serial->serialIndex(), page - 1);
-		}
 	}
 	// The serial counts on where the rows end.
 	EXPECT_NE(images[0], images[1]);

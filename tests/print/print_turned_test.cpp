@@ -278,8 +278,8 @@ TEST_F(PrintTurnedTest, AnAdaptiveTurnedLabelPrintsTheLengthItsCanvasTakes) {
 	}
 }
 
-// A print scene's pages turn by the rule a document's pages turn by, the
-// page direction, whichever way the text runs: both roads give one page.
+// A document's pages turn by the page direction, whichever way the text
+// runs, as a scene of the label draws them turned by that rule.
 TEST_F(PrintTurnedTest, APrintSceneTurnsItsPagesAsTheDocumentDoes) {
 	struct Case {
 		int direct = 0;
@@ -322,12 +322,12 @@ TEST_F(PrintTurnedTest, APrintSceneTurnsItsPagesAsTheDocumentDoes) {
 		auto options = Dialog::PageOptions();
 		options.headDots = 384;
 
-		auto pages = Dialog::PrintPage(scene);
-		EXPECT_EQ(pages.turned(), c.pageDirect != 0);
-		const auto printed = pages.page(1, options);
+		const auto turned = Dialog::PrintPage::Turned(*read);
+		EXPECT_EQ(turned, c.pageDirect != 0);
+		const auto printed = ScenePage(*scene, 1, turned, options);
 		const auto drawn = Dialog::PrintPage::Render(
 			*Dialog::PrintPage::Prepared(*read),
-			Dialog::PrintPage::Turned(*read),
+			turned,
 			1,
 			options);
 		ASSERT_FALSE(drawn.image.isNull());

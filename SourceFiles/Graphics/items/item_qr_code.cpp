@@ -45,7 +45,7 @@ constexpr auto kLevelLimit = 1 << 20;
 	return st::defaultQrCodeItem.contentPadding.y();
 }
 
-[[nodiscard]] int Border() {
+[[nodiscard]] int CodeBorder() {
 	return st::itemBorder.handleSize;
 }
 
@@ -127,7 +127,7 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	flags.mirrorSelected,
 	false)
 , _keepHeight(true) {
-	const auto b = Border();
+	const auto b = CodeBorder();
 	const auto side = [](double stored) {
 		return std::min(stored, double(kMaxContentSide));
 	};
@@ -378,7 +378,7 @@ void QrCode::setImage(QSize size) {
 }
 
 void QrCode::fitToImage() {
-	const auto b = Border();
+	const auto b = CodeBorder();
 	const auto width = double(_imageSize.width() + 2 * MarginX());
 	const auto height = double(_imageSize.height() + 2 * MarginY());
 	const auto content = paintRect();
@@ -523,7 +523,7 @@ void QrCode::paintPlaceholder(QPainter *painter) {
 
 QSizeF QrCode::minimumSize() const {
 	const auto &style = st::defaultQrCodeItem;
-	const auto b = Border();
+	const auto b = CodeBorder();
 	const auto width = 2 * MarginX() + style.minimumSize.width() + b;
 	auto height = b + style.minimumSize.height() + 2 * MarginY();
 	if (_format == QrcodeFormat::Pdf417Format && !IsAsciiText(_text)) {
@@ -533,7 +533,7 @@ QSizeF QrCode::minimumSize() const {
 }
 
 double QrCode::imageRatio() const {
-	const auto b = Border();
+	const auto b = CodeBorder();
 	return double(_imageSize.width() + 2 * MarginX() + b)
 		/ double(_imageSize.height() + 2 * MarginY() + b);
 }

@@ -2,20 +2,15 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
-#include "Data/data_login.h"
 #include "Database/global.h"
+#include "Graphics/document/cloud_pictures.h"
 #include "Graphics/items/item_base.h"
-#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Storage/alibaba_oss.h"
-#include "base/debug_log.h"
 #include "core/core_settings.h"
-#include "ui/image/image_prepare.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRandomGenerator>
 
 #include <cstring>
 
@@ -23,75 +18,6 @@ namespace Graphics {
 namespace {
 
 constexpr auto kKeysCapacity = 4095;
-constexpr auto kPictureType = int(Core::GraphicsType::Picture);
-
-// The object key of an uploaded picture: date and time from one reading
-// of the clock, the user, a random number and the file's own suffix.
-[[nodiscard]] QString PictureObjectKey(const QString &path) {
-	const auto now = QDateTime::currentDateTime();
-	const auto user = Data::Login::getInstance()->userInfo().userId;
-	const auto random = int(
-		(quint64(QRandomGenerator::global()->generate()) * 10000) >> 32);
-	// A dot in a folder name is no suffix.
-	const auto name = QFileInfo(path).fileName();
-	const auto dot = name.lastIndexOf('.');
-	const auto suffix = (dot >= 0) ? name.mid(dot + 1) : QString();
-	return QString("image/%1/%2_%3_%4.%5").arg(
-		now.toString("yyyyMMdd"),
-		QString::number(user),
-		now.toString("HHmmsszzz"),
-		QString("%1").arg(random, 4, 10, QChar('0')),
-		suffix);
-}
-
-// Documents come from the server, so "data" may name any local file:
-// only a regular file of this program's own that decodes as a picture
-// leaves this computer.
-[[nodiscard]] bool IsUploadablePicture(const QString &path) {
-	const auto info = QFileInfo(path);
-	if (path.isEmpty()
-		|| !info.isFile()
-		|| info.isSymLink()
-		|| !Item::ImageDoc::IsOwnPicture(path)) {
-		return false;
-	}
-	auto args = Images::ReadArgs();
-	args.filePath = path;
-	return !Images::Read(std::move(args)).image.isNull();
-}
-
-enum class UploadResult {
-	Uploaded,
-	Skipped,
-	Failed,
-};
-
-// Replaces the local path in the copy's "data" by the public address of
-// the uploaded picture.
-[[nodiscard]] UploadResult UploadPicture(json11::Json::object &object) {
-	const auto &data = Item::ElementValue(object, "data");
-	if (!data.is_string()) {
-		return UploadResult::Skipped;
-	}
-	const auto path = QString::fromStdString(data.string_value());
-	if (path.startsWith("http")) {
-		return UploadResult::Skipped;
-	} else if (!IsUploadablePicture(path)) {
-		LOG(("Document: picture \"%1\" is no picture file, not uploaded."
-			).arg(path));
-		return UploadResult::Skipped;
-	}
-	const auto oss = Storage::alibabaOss::getInstance();
-	const auto key = PictureObjectKey(path);
-	if (!oss->uploadFile(key.toStdString(), path.toUtf8().toStdString())) {
-		LOG(("Document: upload of picture \"%1\" failed.").arg(path));
-		return UploadResult::Failed;
-	}
-	const auto prefix = QString(Storage::alibabaOss::kKeyPrefix);
-	const auto full = key.contains(prefix) ? key : (prefix + key);
-	object["data"] = (oss->domainName() + full).toStdString();
-	return UploadResult::Uploaded;
-}
 
 // At most `capacity` bytes of `text`, never ending inside a character.
 [[nodiscard]] QByteArray CutUtf8(const QByteArray &text, int capacity) {
@@ -120,11 +46,7 @@ json11::Json View::contentsJson(
 	// A picture of a cloud save goes up first; the document names its
 	// public address.
 	const auto upload = [&](json11::Json::object &record) {
-		const auto &type = Item::ElementValue(record, "type");
-		const auto kind = type.is_number() ? type.int_value() : -1;
-		if (!cloud || kind != kPictureType) {
-			return true;
-		} else if (UploadPicture(record) != UploadResult::Failed) {
+		if (!cloud || UploadCloudPicture(record) != PictureUpload::Failed) {
 			return true;
 		}
 		if (failure) {

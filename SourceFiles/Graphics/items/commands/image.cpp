@@ -36,7 +36,7 @@ enum ParmType : int {
 	return result;
 }
 
-void Apply(Picture *item, const PictureGeometry &geometry) {
+void ApplyGeometry(Picture *item, const PictureGeometry &geometry) {
 	item->setRect(geometry.rect, true);
 	item->setTransformOriginPoint(geometry.transformOrigin);
 	item->setPos(geometry.pos);
@@ -68,7 +68,7 @@ void Image::undo() {
 			continue;
 		}
 		item->updateImageData(_oldImages[i], true, true);
-		Apply(item, _oldGeometry[i]);
+		ApplyGeometry(item, _oldGeometry[i]);
 	}
 	Base::undo();
 }
@@ -96,7 +96,7 @@ void Image::redo() {
 			}
 			_newGeometry[i] = GeometryOf(item);
 		}
-		Apply(item, _newGeometry[i]);
+		ApplyGeometry(item, _newGeometry[i]);
 	}
 	Base::redo();
 }
@@ -137,13 +137,13 @@ void ImageParm::apply(int value, bool undo) {
 		case AspectRatio:
 			if (undo) {
 				item->setAspectRatio(value != 0, false);
-				Apply(item, _oldGeometry[i]);
+				ApplyGeometry(item, _oldGeometry[i]);
 			} else if (!firstRedoDone()) {
 				item->setAspectRatio(value != 0, true);
 				_newGeometry[i] = GeometryOf(item);
 			} else {
 				item->setAspectRatio(value != 0, false);
-				Apply(item, _newGeometry[i]);
+				ApplyGeometry(item, _newGeometry[i]);
 			}
 			break;
 		case Fill:
