@@ -874,8 +874,11 @@ TEST_F(PrintRunTest, APausedRunWhoseProgressIsClosedEndsAndPrintStartsAgain) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->copiesBox->setValue(20);
 	dialog->printButton->clicked({}, Qt::LeftButton);
+	// A page the printer holds is counted once its sent report reaches
+	// the dialog: a run paused before that printed nothing it knows of,
+	// and leaves no record.
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return printer->pagesNow() >= 1;
+		return dialog->printedCount >= 1;
 	}, kRunMs));
 	const auto progress = dialog->progressDialog.data();
 	ASSERT_NE(progress, nullptr);
