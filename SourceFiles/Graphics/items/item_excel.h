@@ -24,6 +24,14 @@ struct ElementBinding;
 // content, and the 8-point outline the item rect and content derive from.
 class Excel : public Base {
 public:
+	// How the scene binds an element it reads: fed by a sheet column, by
+	// the serial counter, selected as a mirror twin.
+	struct Flags {
+		bool matchExcel = false;
+		bool matchSerialNumber = false;
+		bool mirrorSelected = false;
+	};
+
 	Excel(
 		QGraphicsItem *parent,
 		bool matchExcel,
