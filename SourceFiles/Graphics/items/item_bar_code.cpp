@@ -454,12 +454,7 @@ BarCode::BarCode(
 }
 
 BarCode::BarCode(const BarCodeDoc &doc, const Flags &flags)
-: Excel(
-	nullptr,
-	flags.matchExcel,
-	flags.matchSerialNumber,
-	flags.mirrorSelected,
-	false)
+: Excel(flags)
 , _impl(std::make_unique<Impl>()) {
 	const auto hold = BarCodeRenderHold(*_impl);
 	const auto &style = st::defaultBarCodeItem;

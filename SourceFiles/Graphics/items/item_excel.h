@@ -38,6 +38,8 @@ public:
 		bool matchSerialNumber,
 		bool mirrorSelected,
 		bool rfid);
+	// An element read from a document: no parent yet, not the RFID item.
+	explicit Excel(const Flags &flags);
 	~Excel();
 
 	[[nodiscard]] int ID() const override;
