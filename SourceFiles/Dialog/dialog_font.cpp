@@ -34,4 +34,14 @@ void StyleLabel(QLabel &label, int pixelSize, int weight, QColor color) {
 	label.setPalette(palette);
 }
 
+void SetTextColor(QPalette &palette, const QColor &color) {
+	for (const auto group : {
+			QPalette::Active,
+			QPalette::Inactive,
+			QPalette::Disabled }) {
+		palette.setColor(group, QPalette::Text, color);
+		palette.setColor(group, QPalette::WindowText, color);
+	}
+}
+
 } // namespace Dialog

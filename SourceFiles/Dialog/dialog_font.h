@@ -4,6 +4,7 @@
 #include <QtGui/QFont>
 
 class QLabel;
+class QPalette;
 
 namespace Dialog {
 
@@ -17,5 +18,8 @@ namespace Dialog {
 
 // Gives `label` that font and its text `color`.
 void StyleLabel(QLabel &label, int pixelSize, int weight, QColor color);
+
+// Makes `color` the text and the window text of every group of `palette`.
+void SetTextColor(QPalette &palette, const QColor &color);
 
 } // namespace Dialog

@@ -26,15 +26,15 @@ const style::NewbieLabelGuide &St() {
 } // namespace
 
 EditLabelGuide::EditLabelGuide(QWidget *parent)
-: NewbieGuideLayerContent(parent)
-, _mainLayout(this)
-, _title(this, tr::lng_user_guidance_msg12(tr::now), St().title)
-, _description(this, tr::lng_user_guidance_msg13(tr::now), St().text)
-, _stepNumber(this, QString(), St().step)
-, _stepTotal(this, QStringLiteral("/5"), St().stepTotal)
-, _backButton(tr::lng_user_guidance_msg6(tr::now), this)
-, _nextButton(tr::lng_user_guidance_msg7(tr::now), this, St().nextButton, false)
-, _font(QStringLiteral("PingFang SC")) {
+: StepGuide(parent, St(), {
+	tr::lng_user_guidance_msg12(tr::now),
+	tr::lng_user_guidance_msg13(tr::now),
+	QString(),
+	QStringLiteral("/5"),
+	tr::lng_user_guidance_msg7(tr::now),
+	tr::lng_user_guidance_msg6(tr::now),
+})
+, _mainLayout(this) {
 	const auto &st = St();
 	const auto sideInset = st.videoPosition.x();
 	const auto videoTop = st.videoPosition.y();
@@ -42,7 +42,6 @@ EditLabelGuide::EditLabelGuide(QWidget *parent)
 	const auto textTop = st.titleSpacing;
 	const auto textInset = st.rowMargin;
 	resize(st.size);
-	_description->wrapFlags = Qt::TextWordWrap;
 	_contentLayout = new QVBoxLayout();
 	for (const auto layout : { static_cast<QBoxLayout*>(_mainLayout.data()), static_cast<QBoxLayout*>(_contentLayout) }) {
 		layout->setSpacing(0);
@@ -62,55 +61,12 @@ EditLabelGuide::EditLabelGuide(QWidget *parent)
 	_contentLayout->addWidget(_player);
 	_player->update();
 	_contentLayout->addItem(new QSpacerItem(0, textTop + videoBottom));
-	AddInsetRow(_contentLayout, _title.data(), textInset);
+	AddInsetRow(_contentLayout, title(), textInset);
 	_contentLayout->addItem(new QSpacerItem(0, st.textSpacing));
-	AddInsetRow(_contentLayout, _description.data(), textInset);
+	AddInsetRow(_contentLayout, description(), textInset);
 	_contentLayout->addItem(new QSpacerItem(0, st.stepSpacing));
-	_contentLayout->addLayout(StepFooter(
-		_stepNumber.data(),
-		_stepTotal.data(),
-		_backButton.data(),
-		_nextButton.data(),
-		st.backSpacing,
-		textInset));
+	_contentLayout->addLayout(footer(st.backSpacing, textInset));
 	_contentLayout->addStretch(1);
-
-	StyleBackButton(_backButton.data(), _font);
-	_nextButton->setCursor(Qt::PointingHandCursor);
-	initWidgets();
-}
-
-Ui::Label *EditLabelGuide::title() const {
-	return _title.data();
-}
-
-Ui::Label *EditLabelGuide::description() const {
-	return _description.data();
-}
-
-Ui::Label *EditLabelGuide::stepNumber() const {
-	return _stepNumber.data();
-}
-
-Ui::Label *EditLabelGuide::stepTotal() const {
-	return _stepTotal.data();
-}
-
-QPushButton *EditLabelGuide::backButton() const {
-	return _backButton.data();
-}
-
-Ui::PushButton *EditLabelGuide::nextButton() const {
-	return _nextButton.data();
-}
-
-void EditLabelGuide::initWidgets() {
-	connect(_backButton.data(), &QPushButton::clicked, this, [=] {
-		back();
-	});
-	_nextButton->setClickHandler([=] {
-		next();
-	});
 }
 
 const style::image *EditLabelGuide::closeButtonImage() const {
@@ -154,7 +110,7 @@ void EditLabelGuide::adaptToIndex() {
 		drop(_mainLayout.data(), _leftSpacer);
 		break;
 	default:
-		_backButton->hide();
+		backButton()->hide();
 		drop(_contentLayout, _topSpacer);
 		break;
 	}
@@ -166,24 +122,23 @@ void EditLabelGuide::showEvent(QShowEvent *e) {
 	adaptToIndex();
 	switch (index()) {
 	case 2:
-		SetLabelText(_title.data(), tr::lng_user_guidance_msg17(tr::now));
-		SetLabelText(_description.data(), tr::lng_user_guidance_msg18(tr::now));
-		SetLabelText(_stepNumber.data(), QStringLiteral("3"));
+		SetLabelText(title(), tr::lng_user_guidance_msg17(tr::now));
+		SetLabelText(description(), tr::lng_user_guidance_msg18(tr::now));
+		SetLabelText(stepNumber(), QStringLiteral("3"));
 		break;
 	case 3:
-		SetLabelText(_title.data(), tr::lng_user_guidance_msg19(tr::now));
-		SetLabelText(_description.data(), tr::lng_user_guidance_msg20(tr::now));
-		SetLabelText(_stepNumber.data(), QStringLiteral("4"));
+		SetLabelText(title(), tr::lng_user_guidance_msg19(tr::now));
+		SetLabelText(description(), tr::lng_user_guidance_msg20(tr::now));
+		SetLabelText(stepNumber(), QStringLiteral("4"));
 		break;
 	default:
-		SetLabelText(_title.data(), tr::lng_user_guidance_msg12(tr::now));
-		SetLabelText(_description.data(), tr::lng_user_guidance_msg13(tr::now));
-		SetLabelText(_stepNumber.data(), QString::number(index() + 1));
+		SetLabelText(title(), tr::lng_user_guidance_msg12(tr::now));
+		SetLabelText(description(), tr::lng_user_guidance_msg13(tr::now));
+		SetLabelText(stepNumber(), QString::number(index() + 1));
 		break;
 	}
 	// A longer description grows the card, which paints by the height.
-	const auto extra = TextExtraHeight(_description.data());
-	resize(width(), height() + extra - std::exchange(_textExtra, extra));
+	resize(width(), height() + remeasureText());
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		const auto number = (index() == 0)
@@ -242,7 +197,7 @@ void EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
 	p.fillPath(path, Qt::white);
 }
 
-void EditLabelGuide::next() {
+void EditLabelGuide::forward() {
 	using namespace Network::EventTrackingKey;
 	closeExitTip();
 	const auto nextValue = QStringLiteral("下一步");

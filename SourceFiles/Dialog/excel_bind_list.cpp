@@ -7,6 +7,7 @@
 #include "Database/global.h"
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
+#include "Dialog/excel_file_transfer.h"
 #include "Dialog/excel_import_list_view.h"
 #include "Dialog/select_data.h"
 #include "Dialog/title.h"
@@ -342,44 +343,23 @@ void ExcelBindList::initRemoteFileList(Fn<void()> done) {
 		return;
 	}
 	_cloudListLoading = true;
-	const auto weak = QPointer<ExcelBindList>(this);
-	const auto network = Data::DataExcelNetwork::instance();
-	network->requestExcelFileList(
-		Data::Login::getInstance()->token(),
-		[=](bool ok, std::vector<Data::ExcelFileParamsPtr> files) {
-			if (!weak) {
-				return;
+	RequestCloudExcelFiles(this, false, [=](
+			bool ok,
+			std::vector<Data::ExcelFileParamsPtr> files) {
+		// A refused list ends the wait as well: the old rows stay.
+		_cloudListLoading = false;
+		if (ok) {
+			if (!_showLocal) {
+				_selectedFile = nullptr;
+				_selectedPath = QString();
+				_selectedName = QString();
 			}
-			// A refused list ends the wait as well: the old rows stay.
-			_cloudListLoading = false;
-			if (ok) {
-				if (!_showLocal) {
-					_selectedFile = nullptr;
-					_selectedPath = QString();
-					_selectedName = QString();
-				}
-				for (const auto &file : files) {
-					const auto cached = network->getFileParamsFromDatabase(
-						file->fileId);
-					if (cached) {
-						file->localFileName = QString::fromUtf8(
-							cached->lFileName.c_str());
-						file->localFileUrl = QString::fromUtf8(
-							cached->lFileUrl.c_str());
-						file->ossPath = QString::fromUtf8(
-							cached->rOssPath.c_str());
-					}
-				}
-				_cloudFiles = std::move(files);
-			}
-			if (done) {
-				done();
-			}
-		},
-		1,
-		network->maxFileCount,
-		QString(),
-		false);
+			_cloudFiles = std::move(files);
+		}
+		if (done) {
+			done();
+		}
+	});
 }
 
 bool ExcelBindList::CopyExists(const QString &path) {

@@ -56,6 +56,37 @@ QString ExcelUploadObjectKey(
 		suffix);
 }
 
+void RequestCloudExcelFiles(
+		QPointer<QObject> guard,
+		bool sync,
+		Data::DataExcelNetwork::ListCallback done) {
+	const auto network = Data::DataExcelNetwork::instance();
+	network->requestExcelFileList(
+		Data::Login::getInstance()->token(),
+		[=](bool ok, std::vector<Data::ExcelFileParamsPtr> files) {
+			if (!guard) {
+				return;
+			}
+			for (const auto &file : files) {
+				const auto cached = network->getFileParamsFromDatabase(
+					file->fileId);
+				if (cached) {
+					file->localFileName = QString::fromUtf8(
+						cached->lFileName.c_str());
+					file->localFileUrl = QString::fromUtf8(
+						cached->lFileUrl.c_str());
+					file->ossPath = QString::fromUtf8(
+						cached->rOssPath.c_str());
+				}
+			}
+			done(ok, std::move(files));
+		},
+		1,
+		network->maxFileCount,
+		QString(),
+		sync);
+}
+
 void UploadExcelCopy(
 		QPointer<QObject> guard,
 		const QString &localPath,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/data_excel_network.h"
 #include "Storage/alibaba_oss.h"
 #include "base/basic_types.h"
 #include "ui/widgets/toast.h"
@@ -41,6 +42,14 @@ using ExcelNotice = Fn<void(const QString &text, Ui::Toast::IconType type)>;
 	int userId,
 	const QDateTime &now,
 	int random);
+
+// Asks for the signed-in user's cloud workbooks, the first page of
+// maxFileCount, and fills each one's local copy and object key from its
+// "excelRecord" row. A refused list comes with no files.
+void RequestCloudExcelFiles(
+	QPointer<QObject> guard,
+	bool sync,
+	Data::DataExcelNetwork::ListCallback done);
 
 // Puts the copy at `localPath` into object storage, registers it as the
 // user's cloud file `name` and keeps its "excelRecord" row. Success and

@@ -152,6 +152,10 @@ protected:
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	// Deletes the cloud files `ids` and, when the server agrees, lists
+	// both sides again and calls `refreshed` before the notice.
+	void requestRemoteDelete(const QList<int> &ids, Fn<void()> refreshed);
+
 	void setupWidgets();
 	void mainButtonClicked();
 	void showLogin();

@@ -50,49 +50,28 @@ void ExcelImportList::initRemoteFileList(Fn<void()> done, bool sync) {
 		return;
 	}
 	_remoteRequestInFlight = true;
-	const auto weak = QPointer<ExcelImportList>(this);
-	const auto network = Data::DataExcelNetwork::instance();
-	network->requestExcelFileList(
-		Data::Login::getInstance()->token(),
-		[=](bool ok, std::vector<Data::ExcelFileParamsPtr> files) {
-			if (!weak) {
-				return;
+	RequestCloudExcelFiles(this, sync, [=](
+			bool ok,
+			std::vector<Data::ExcelFileParamsPtr> files) {
+		_remoteRequestInFlight = false;
+		if (!ok) {
+			// A hidden popup reloads on every login event: only one the
+			// user has open tells of the failure.
+			if (isVisible()) {
+				toast(
+					tr::lng_soft_update_tip2(tr::now),
+					Ui::Toast::Warning,
+					false);
 			}
-			_remoteRequestInFlight = false;
-			if (!ok) {
-				// A hidden popup reloads on every login event: only one
-				// the user has open tells of the failure.
-				if (isVisible()) {
-					toast(
-						tr::lng_soft_update_tip2(tr::now),
-						Ui::Toast::Warning,
-						false);
-				}
-				return;
-			}
-			for (const auto &file : files) {
-				const auto cached = network->getFileParamsFromDatabase(
-					file->fileId);
-				if (cached) {
-					file->localFileUrl = QString::fromUtf8(
-						cached->lFileUrl.c_str());
-					file->localFileName = QString::fromUtf8(
-						cached->lFileName.c_str());
-					file->ossPath = QString::fromUtf8(
-						cached->rOssPath.c_str());
-				}
-			}
-			_remoteFiles = std::move(files);
-			_remoteCount = int(_remoteFiles.size());
-			updateSwitchFileButton();
-			if (done) {
-				done();
-			}
-		},
-		1,
-		network->maxFileCount,
-		QString(),
-		sync);
+			return;
+		}
+		_remoteFiles = std::move(files);
+		_remoteCount = int(_remoteFiles.size());
+		updateSwitchFileButton();
+		if (done) {
+			done();
+		}
+	});
 }
 
 void ExcelImportList::addExcelRemoteHistory(Fn<void()> done) {
@@ -268,33 +247,8 @@ void ExcelImportList::removeExcelRemoteHistory(
 		const QString &objectKey) {
 	showBusy();
 	DeleteObject(objectKey);
-	const auto network = Data::DataExcelNetwork::instance();
-	network->deleteFileParamsFromDatabase(fileId);
-	const auto weak = QPointer<ExcelImportList>(this);
-	network->requestDeleteFileList(
-		Data::Login::getInstance()->token(),
-		[=](bool ok) {
-			if (!weak) {
-				return;
-			}
-			if (ok) {
-				addExcelRemoteHistory(nullptr);
-				initLocalFileList();
-				refreshExcelHistory();
-				toast(
-					tr::lng_import_data_clear_message(tr::now),
-					Ui::Toast::Success,
-					false);
-			} else {
-				toast(
-					tr::lng_import_data_delete_file_fail(tr::now),
-					Ui::Toast::Failure,
-					false);
-			}
-			hideBusy();
-		},
-		{ fileId },
-		false);
+	Data::DataExcelNetwork::instance()->deleteFileParamsFromDatabase(fileId);
+	requestRemoteDelete({ fileId }, nullptr);
 }
 
 void ExcelImportList::removeExcelRemoteHistoryList(const QList<int> &rows) {
@@ -313,8 +267,21 @@ void ExcelImportList::removeExcelRemoteHistoryList(const QList<int> &rows) {
 		DeleteObject(record->ossPath);
 		network->deleteFileParamsFromDatabase(record->fileId);
 	}
+	requestRemoteDelete(ids, [=] {
+		if (_selectAll->checkState() == Qt::Checked) {
+			_selectAll->setCheckState(Qt::Unchecked);
+			refreshByDeleteExcelHistory(false);
+		} else {
+			refreshByDeleteExcelHistory(true);
+		}
+	});
+}
+
+void ExcelImportList::requestRemoteDelete(
+		const QList<int> &ids,
+		Fn<void()> refreshed) {
 	const auto weak = QPointer<ExcelImportList>(this);
-	network->requestDeleteFileList(
+	Data::DataExcelNetwork::instance()->requestDeleteFileList(
 		Data::Login::getInstance()->token(),
 		[=](bool ok) {
 			if (!weak) {
@@ -324,11 +291,8 @@ void ExcelImportList::removeExcelRemoteHistoryList(const QList<int> &rows) {
 				addExcelRemoteHistory(nullptr);
 				initLocalFileList();
 				refreshExcelHistory();
-				if (_selectAll->checkState() == Qt::Checked) {
-					_selectAll->setCheckState(Qt::Unchecked);
-					refreshByDeleteExcelHistory(false);
-				} else {
-					refreshByDeleteExcelHistory(true);
+				if (refreshed) {
+					refreshed();
 				}
 				toast(
 					tr::lng_import_data_clear_message(tr::now),

@@ -6,6 +6,7 @@
 #include "Database/sql_layer.h"
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
 #include "Net/rest_client.h"
@@ -59,16 +60,6 @@ constexpr auto kTitleWeight = 57;
 constexpr auto kLightWeight = 25;
 constexpr auto kTextColor = 0x1F2124;
 constexpr auto kHeaderColor = 0x999999;
-
-void SetTextColor(QPalette &palette, const QColor &color) {
-	for (const auto group : {
-			QPalette::Active,
-			QPalette::Inactive,
-			QPalette::Disabled }) {
-		palette.setColor(group, QPalette::Text, color);
-		palette.setColor(group, QPalette::WindowText, color);
-	}
-}
 
 [[nodiscard]] QString ToQString(const std::string &text) {
 	return QString::fromStdString(text);

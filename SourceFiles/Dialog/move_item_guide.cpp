@@ -31,20 +31,17 @@ const style::NewbieLabelGuide &St() {
 } // namespace
 
 MoveItemGuide::MoveItemGuide(QWidget *parent)
-: NewbieGuideLayerContent(parent)
-, _mainLayout(this)
-, _title(this, tr::lng_user_guidance_msg14(tr::now), St().title)
-, _description(
-	this,
-	tr::lng_user_guidance_msg15(tr::now)
+: StepGuide(parent, St(), {
+	tr::lng_user_guidance_msg14(tr::now),
+	(tr::lng_user_guidance_msg15(tr::now)
 		+ '\n'
-		+ tr::lng_user_guidance_msg16(tr::now),
-	St().text)
-, _stepNumber(this, QString(), St().step)
-, _stepTotal(this, QStringLiteral("/5"), St().stepTotal)
-, _backButton(tr::lng_user_guidance_msg6(tr::now), this)
-, _nextButton(tr::lng_user_guidance_msg7(tr::now), this, St().nextButton, false)
-, _font(QStringLiteral("PingFang SC")) {
+		+ tr::lng_user_guidance_msg16(tr::now)),
+	QString(),
+	QStringLiteral("/5"),
+	tr::lng_user_guidance_msg7(tr::now),
+	tr::lng_user_guidance_msg6(tr::now),
+})
+, _mainLayout(this) {
 	const auto &st = St();
 	const auto gap = st::defaultNewbieGuideLayer.contentSpacing;
 	const auto sideInset = st.videoPosition.x();
@@ -53,7 +50,6 @@ MoveItemGuide::MoveItemGuide(QWidget *parent)
 	const auto textInset = st.rowMargin;
 	const auto frame = videoFrame();
 	resize(gap + st.size.width() + frame.width(), frame.height());
-	_description->wrapFlags = Qt::TextWordWrap;
 	_mainLayout->setSpacing(0);
 	_mainLayout->setContentsMargins(0, 0, 0, 0);
 	_mainLayout->addItem(new QSpacerItem(sideInset, 0));
@@ -72,25 +68,15 @@ MoveItemGuide::MoveItemGuide(QWidget *parent)
 	const auto text = new QVBoxLayout();
 	text->setSpacing(0);
 	text->addItem(new QSpacerItem(0, textTop + st.cardTop));
-	text->addWidget(_title.data());
+	text->addWidget(title());
 	text->addItem(new QSpacerItem(0, st.textSpacing));
-	text->addWidget(_description.data());
+	text->addWidget(description());
 	text->addItem(new QSpacerItem(0, st.stepSpacing));
-	text->addLayout(StepFooter(
-		_stepNumber.data(),
-		_stepTotal.data(),
-		_backButton.data(),
-		_nextButton.data(),
-		st.backSpacing,
-		0));
+	text->addLayout(footer(st.backSpacing, 0));
 	text->addItem(new QSpacerItem(0, textTop));
 	text->addStretch(1);
 	_mainLayout->addLayout(text);
 	_mainLayout->addItem(new QSpacerItem(textInset, 0));
-
-	StyleBackButton(_backButton.data(), _font);
-	_nextButton->setCursor(Qt::PointingHandCursor);
-	initWidgets();
 }
 
 QRect MoveItemGuide::videoFrame() const {
@@ -100,35 +86,6 @@ QRect MoveItemGuide::videoFrame() const {
 		0,
 		st.videoSize.width() + 2 * st.videoPosition.x(),
 		st.videoSize.height() + 2 * st.videoPosition.y());
-}
-
-Ui::Label *MoveItemGuide::title() const {
-	return _title.data();
-}
-
-Ui::Label *MoveItemGuide::description() const {
-	return _description.data();
-}
-
-Ui::Label *MoveItemGuide::stepNumber() const {
-	return _stepNumber.data();
-}
-
-QPushButton *MoveItemGuide::backButton() const {
-	return _backButton.data();
-}
-
-Ui::PushButton *MoveItemGuide::nextButton() const {
-	return _nextButton.data();
-}
-
-void MoveItemGuide::initWidgets() {
-	connect(_backButton.data(), &QPushButton::clicked, this, [=] {
-		back();
-	});
-	_nextButton->setClickHandler([=] {
-		next();
-	});
 }
 
 const style::image *MoveItemGuide::closeButtonImage() const {
@@ -147,9 +104,9 @@ int MoveItemGuide::guideWidgetWidth() const {
 }
 
 void MoveItemGuide::showEvent(QShowEvent *e) {
-	SetLabelText(_stepNumber.data(), QString::number(index() + 1));
+	SetLabelText(stepNumber(), QString::number(index() + 1));
 	// A longer description grows the card beside the video.
-	_textExtra = TextExtraHeight(_description.data());
+	(void)remeasureText();
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		// The same video in every language.
@@ -180,12 +137,12 @@ void MoveItemGuide::paintEvent(QPaintEvent */*e*/) {
 			x + st.arrowLeftSize.width(),
 			st.cardTop,
 			st.size.width() - st.arrowLeftSize.width(),
-			st.size.height() + _textExtra),
+			st.size.height() + textExtra()),
 		R,
 		R);
 }
 
-void MoveItemGuide::next() {
+void MoveItemGuide::forward() {
 	if (const auto view = Workspace::EditorHost::CurrentView()) {
 		view->onGraphicsApplies(Core::GraphicsType::Text, QString(), false);
 	}

@@ -2,10 +2,7 @@
 
 #include "Dialog/newbie_guide.h"
 
-#include <QtGui/QFont>
-
 class QHBoxLayout;
-class QPushButton;
 
 namespace Ui {
 class MediaPlayerWidget;
@@ -16,7 +13,7 @@ namespace Dialog::NewbieGuide {
 // Step 2 of the editor guide (index 1): no hole; its own outlined video
 // frame sits in the middle of the canvas with a text bubble to its right.
 // Next adds an empty text element for step 3 to style.
-class MoveItemGuide final : public NewbieGuideLayerContent {
+class MoveItemGuide final : public StepGuide {
 public:
 	explicit MoveItemGuide(QWidget *parent);
 
@@ -28,11 +25,9 @@ public:
 	// The video frame, in the panel's coordinates.
 	[[nodiscard]] QRect videoFrame() const;
 
-	[[nodiscard]] Ui::Label *title() const;
-	[[nodiscard]] Ui::Label *description() const;
-	[[nodiscard]] Ui::Label *stepNumber() const;
-	[[nodiscard]] QPushButton *backButton() const;
-	[[nodiscard]] Ui::PushButton *nextButton() const;
+	[[nodiscard]] Ui::PushButton *nextButton() const {
+		return forwardButton();
+	}
 	[[nodiscard]] Ui::MediaPlayerWidget *player() const {
 		return _player;
 	}
@@ -42,20 +37,11 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	void initWidgets();
-	void next();
-	void back();
+	void forward() override;
+	void back() override;
 
 	object_ptr<QHBoxLayout> _mainLayout;
-	object_ptr<Ui::Label> _title;
-	object_ptr<Ui::Label> _description;
-	object_ptr<Ui::Label> _stepNumber;
-	object_ptr<Ui::Label> _stepTotal;
-	object_ptr<QPushButton> _backButton;
-	object_ptr<Ui::PushButton> _nextButton;
 	Ui::MediaPlayerWidget *_player = nullptr;
-	int _textExtra = 0;
-	QFont _font;
 
 };
 

@@ -24,20 +24,22 @@ const style::NewbieLabelGuide &St() {
 
 } // namespace
 
+// A one-step guide: "1/1" whichever of its two forms is shown; no Back.
 NewLabelGuide::NewLabelGuide(QWidget *parent)
-: NewbieGuideLayerContent(parent)
-, _layout(this)
-, _title(this, tr::lng_device_connected_req(tr::now), St().title)
-, _description(this, tr::lng_user_guidance_msg5(tr::now), St().text)
-// A one-step guide: "1/1" whichever of its two forms is shown.
-, _stepNumber(this, QString::number(index() + 1), St().step)
-, _stepTotal(this, QStringLiteral("/%1").arg(1), St().stepTotal)
-, _button(tr::lng_user_guidance_msg7(tr::now), this, St().nextButton, false) {
+: StepGuide(parent, St(), {
+	tr::lng_device_connected_req(tr::now),
+	tr::lng_user_guidance_msg5(tr::now),
+	// The number of a step not shown yet (index -1); a show sets "1".
+	QStringLiteral("0"),
+	QStringLiteral("/%1").arg(1),
+	tr::lng_user_guidance_msg7(tr::now),
+	QString(),
+})
+, _layout(this) {
 	const auto &st = St();
 	const auto sideInset = st.videoPosition.x();
 	const auto textInset = st.rowMargin;
 	resize(st.size);
-	_description->wrapFlags = Qt::TextWordWrap;
 	_layout->setSpacing(0);
 	_layout->setContentsMargins(0, 0, 0, 0);
 	_layout->addItem(new QSpacerItem(0, st.videoPosition.y()));
@@ -49,50 +51,19 @@ NewLabelGuide::NewLabelGuide(QWidget *parent)
 	video->addStretch(1);
 	_layout->addLayout(video);
 	_layout->addItem(new QSpacerItem(0, st.titleSpacing + st.titleExtraSpacing));
-	AddInsetRow(_layout.data(), _title.data(), textInset);
+	AddInsetRow(_layout.data(), title(), textInset);
 	_layout->addItem(new QSpacerItem(0, st.textSpacing));
-	AddInsetRow(_layout.data(), _description.data(), textInset);
+	AddInsetRow(_layout.data(), description(), textInset);
 	_layout->addItem(new QSpacerItem(0, st.stepSpacing));
-	// One step: no Back.
-	_layout->addLayout(StepFooter(
-		_stepNumber.data(),
-		_stepTotal.data(),
-		nullptr,
-		_button.data(),
-		0,
-		textInset));
+	_layout->addLayout(footer(0, textInset));
 	_layout->addStretch(1);
 	_player->setFixedSize(st.videoSize);
 	_player->setCornerRadius(st.radius, true);
 	_player->update();
-	_button->setCursor(Qt::PointingHandCursor);
-	_button->setClickHandler([=] {
-		done();
-	});
 }
 
 NewLabelGuide::~NewLabelGuide() {
 	delete std::exchange(_player, nullptr);
-}
-
-Ui::Label *NewLabelGuide::title() const {
-	return _title.data();
-}
-
-Ui::Label *NewLabelGuide::description() const {
-	return _description.data();
-}
-
-Ui::Label *NewLabelGuide::stepNumber() const {
-	return _stepNumber.data();
-}
-
-Ui::Label *NewLabelGuide::stepTotal() const {
-	return _stepTotal.data();
-}
-
-Ui::PushButton *NewLabelGuide::button() const {
-	return _button.data();
 }
 
 const style::image *NewLabelGuide::closeButtonImage() const {
@@ -104,15 +75,14 @@ QColor NewLabelGuide::clipBorderColor() const {
 }
 
 void NewLabelGuide::showEvent(QShowEvent *e) {
-	if (_button->text() != tr::lng_user_guidance_msg25(tr::now)) {
-		_button->setText(tr::lng_user_guidance_msg25(tr::now));
+	if (button()->text() != tr::lng_user_guidance_msg25(tr::now)) {
+		button()->setText(tr::lng_user_guidance_msg25(tr::now));
 	}
-	SetLabelText(_title.data(), tr::lng_device_connected_req(tr::now));
-	SetLabelText(_description.data(), tr::lng_user_guidance_msg5(tr::now));
-	SetLabelText(_stepNumber.data(), QStringLiteral("1"));
+	SetLabelText(title(), tr::lng_device_connected_req(tr::now));
+	SetLabelText(description(), tr::lng_user_guidance_msg5(tr::now));
+	SetLabelText(stepNumber(), QStringLiteral("1"));
 	// A longer description grows the card, which paints by the height.
-	const auto extra = TextExtraHeight(_description.data());
-	resize(width(), height() + extra - std::exchange(_textExtra, extra));
+	resize(width(), height() + remeasureText());
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		_player->playUrl(QUrl(
@@ -145,7 +115,7 @@ void NewLabelGuide::paintEvent(QPaintEvent */*e*/) {
 	p.fillPath(path, Qt::white);
 }
 
-void NewLabelGuide::done() {
+void NewLabelGuide::forward() {
 	closeExitTip();
 	if (index() == 0 && target()) {
 		RecordEvent(

@@ -14,7 +14,7 @@ namespace Dialog::NewbieGuide {
 // card it asks to connect a printer. Index 0: no printer yet (red
 // outline, first video); 1: a printer is connected (theme outline,
 // second video). "Done" ends the home guide.
-class NewLabelGuide final : public NewbieGuideLayerContent {
+class NewLabelGuide final : public StepGuide {
 public:
 	explicit NewLabelGuide(QWidget *parent);
 	~NewLabelGuide();
@@ -22,11 +22,9 @@ public:
 	[[nodiscard]] const style::image *closeButtonImage() const override;
 	[[nodiscard]] QColor clipBorderColor() const override;
 
-	[[nodiscard]] Ui::Label *title() const;
-	[[nodiscard]] Ui::Label *description() const;
-	[[nodiscard]] Ui::Label *stepNumber() const;
-	[[nodiscard]] Ui::Label *stepTotal() const;
-	[[nodiscard]] Ui::PushButton *button() const;
+	[[nodiscard]] Ui::PushButton *button() const {
+		return forwardButton();
+	}
 	[[nodiscard]] Ui::MediaPlayerWidget *player() const {
 		return _player;
 	}
@@ -36,16 +34,11 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	void done();
+	// "Done" ends the home guide.
+	void forward() override;
 
 	object_ptr<QVBoxLayout> _layout;
-	object_ptr<Ui::Label> _title;
-	object_ptr<Ui::Label> _description;
-	object_ptr<Ui::Label> _stepNumber;
-	object_ptr<Ui::Label> _stepTotal;
-	object_ptr<Ui::PushButton> _button;
 	Ui::MediaPlayerWidget *_player = nullptr;
-	int _textExtra = 0;
 
 };
 

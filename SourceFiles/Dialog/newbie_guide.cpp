@@ -583,6 +583,77 @@ void SetLabelText(Ui::Label *label, const QString &text) {
 	}
 }
 
+StepGuide::StepGuide(
+	QWidget *parent,
+	const style::NewbieLabelGuide &st,
+	const Texts &texts)
+: NewbieGuideLayerContent(parent)
+, _title(this, texts.title, st.title)
+, _description(this, texts.description, st.text)
+, _stepNumber(this, texts.number, st.step)
+, _stepTotal(this, texts.total, st.stepTotal)
+, _backButton(texts.back.isEmpty()
+	? object_ptr<QPushButton>()
+	: object_ptr<QPushButton>(texts.back, this))
+, _forwardButton(texts.forward, this, st.nextButton, false)
+, _font(QStringLiteral("PingFang SC")) {
+	_description->wrapFlags = Qt::TextWordWrap;
+	if (_backButton) {
+		StyleBackButton(_backButton.data(), _font);
+		connect(_backButton.data(), &QPushButton::clicked, this, [=] {
+			back();
+		});
+	}
+	_forwardButton->setCursor(Qt::PointingHandCursor);
+	_forwardButton->setClickHandler([=] {
+		forward();
+	});
+}
+
+StepGuide::~StepGuide() = default;
+
+Ui::Label *StepGuide::title() const {
+	return _title.data();
+}
+
+Ui::Label *StepGuide::description() const {
+	return _description.data();
+}
+
+Ui::Label *StepGuide::stepNumber() const {
+	return _stepNumber.data();
+}
+
+Ui::Label *StepGuide::stepTotal() const {
+	return _stepTotal.data();
+}
+
+QPushButton *StepGuide::backButton() const {
+	return _backButton.data();
+}
+
+Ui::PushButton *StepGuide::forwardButton() const {
+	return _forwardButton.data();
+}
+
+QHBoxLayout *StepGuide::footer(int backSpacing, int inset) const {
+	return StepFooter(
+		_stepNumber.data(),
+		_stepTotal.data(),
+		_backButton.data(),
+		_forwardButton.data(),
+		backSpacing,
+		inset);
+}
+
+int StepGuide::remeasureText() {
+	const auto extra = TextExtraHeight(_description.data());
+	return extra - std::exchange(_textExtra, extra);
+}
+
+void StepGuide::back() {
+}
+
 int TextExtraHeight(const Ui::Label *label) {
 	return label
 		? std::max(0, label->height() - label->st().minSize.height())

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 class QBoxLayout;
@@ -24,6 +25,10 @@ class IconButton;
 class Label;
 class PushButton;
 } // namespace Ui
+
+namespace style {
+struct NewbieLabelGuide;
+} // namespace style
 
 // The first-use guides: one dimming layer over the main widget with a
 // hole around the widget a step talks about, the step's panel beside it
@@ -85,6 +90,61 @@ private:
 	object_ptr<Ui::IconButton> _closeButton;
 	int _index = -1;
 	QPointer<QWidget> _target;
+
+};
+
+// A step panel with a card: the title and the description in the
+// record's styles, the step's number and "/total", Back on a step that
+// goes back, and the forward button (Next or Done). Back calls back() and
+// the forward button forward().
+class StepGuide : public NewbieGuideLayerContent {
+public:
+	[[nodiscard]] Ui::Label *title() const;
+	[[nodiscard]] Ui::Label *description() const;
+	[[nodiscard]] Ui::Label *stepNumber() const;
+	[[nodiscard]] Ui::Label *stepTotal() const;
+	// Null on a step without one.
+	[[nodiscard]] QPushButton *backButton() const;
+
+protected:
+	struct Texts {
+		QString title;
+		QString description;
+		QString number;
+		QString total;
+		QString forward;
+		// Empty: no Back.
+		QString back;
+	};
+	StepGuide(
+		QWidget *parent,
+		const style::NewbieLabelGuide &st,
+		const Texts &texts);
+	~StepGuide();
+
+	[[nodiscard]] Ui::PushButton *forwardButton() const;
+	// The card's footer row (StepFooter).
+	[[nodiscard]] QHBoxLayout *footer(int backSpacing, int inset) const;
+	// Measures the description again: how much taller it became than at
+	// the last measure (negative when shorter).
+	[[nodiscard]] int remeasureText();
+	// How much the description takes past its record's minimum.
+	[[nodiscard]] int textExtra() const {
+		return _textExtra;
+	}
+
+	virtual void back();
+	virtual void forward() = 0;
+
+private:
+	object_ptr<Ui::Label> _title;
+	object_ptr<Ui::Label> _description;
+	object_ptr<Ui::Label> _stepNumber;
+	object_ptr<Ui::Label> _stepTotal;
+	object_ptr<QPushButton> _backButton;
+	object_ptr<Ui::PushButton> _forwardButton;
+	QFont _font;
+	int _textExtra = 0;
 
 };
 

@@ -4,6 +4,7 @@
 #include "Database/global.h"
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/login.h"
 #include "Dialog/manage_cloud_template.h"
@@ -44,16 +45,6 @@ constexpr auto kTitleWeight = 57;
 constexpr auto kTextWeight = 50;
 constexpr auto kTextColor = 0x1F2124;
 constexpr auto kWarningColor = 0xD43030;
-
-void SetTextColor(QPalette &palette, const QColor &color) {
-	for (const auto group : {
-			QPalette::Active,
-			QPalette::Inactive,
-			QPalette::Disabled }) {
-		palette.setColor(group, QPalette::Text, color);
-		palette.setColor(group, QPalette::WindowText, color);
-	}
-}
 
 [[nodiscard]] QSpacerItem *Gap(int height) {
 	return new QSpacerItem(1, height, QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "Dialog/save_template_views.h"
 
 #include "Dialog/confirm.h"
+#include "Dialog/dialog_font.h"
 #include "lang/lang_keys.h"
 #include "ui/image/image_name.h"
 #include "ui/image/image_prepare.h"
@@ -29,16 +30,6 @@ constexpr auto kRadioSize = 16;
 constexpr auto kIconSize = 18;
 constexpr auto kTitleWeight = 57;
 constexpr auto kTextWeight = 50;
-
-void SetTextColor(QPalette &palette, const QColor &color) {
-	for (const auto group : {
-			QPalette::Active,
-			QPalette::Inactive,
-			QPalette::Disabled }) {
-		palette.setColor(group, QPalette::Text, color);
-		palette.setColor(group, QPalette::WindowText, color);
-	}
-}
 
 [[nodiscard]] QString RadioStyleSheet() {
 	return QString("QRadioButton {   border: none;  color: #999999; "

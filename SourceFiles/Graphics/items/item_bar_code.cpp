@@ -453,12 +453,8 @@ BarCode::BarCode(
 	subscribeToFont();
 }
 
-BarCode::BarCode(
-	const BarCodeDoc &doc,
-	bool matchExcel,
-	bool matchSerialNumber,
-	bool mirrorSelected)
-: Excel(nullptr, matchExcel, matchSerialNumber, mirrorSelected, false)
+BarCode::BarCode(const BarCodeDoc &doc, const Flags &flags)
+: Excel(flags)
 , _impl(std::make_unique<Impl>()) {
 	const auto hold = BarCodeRenderHold(*_impl);
 	const auto &style = st::defaultBarCodeItem;
@@ -527,9 +523,7 @@ std::unique_ptr<BarCode> BarCode::fromJson(
 	}
 	return std::unique_ptr<BarCode>(new BarCode(
 		*doc,
-		matchExcel,
-		matchSerialNumber,
-		mirrorSelected));
+		Flags{ matchExcel, matchSerialNumber, mirrorSelected }));
 }
 
 BarCode::~BarCode() = default;

@@ -137,11 +137,7 @@ public:
 	class Impl;
 
 private:
-	BarCode(
-		const BarCodeDoc &doc,
-		bool matchExcel,
-		bool matchSerialNumber,
-		bool mirrorSelected);
+	BarCode(const BarCodeDoc &doc, const Flags &flags);
 	void subscribeToFont();
 	void setCodeType(BarCodeType type);
 	// Locked items and unchanged values are left alone.

@@ -76,6 +76,15 @@ Excel::Excel(
 	initExcelPolygon();
 }
 
+Excel::Excel(const Flags &flags)
+: Excel(
+	nullptr,
+	flags.matchExcel,
+	flags.matchSerialNumber,
+	flags.mirrorSelected,
+	false) {
+}
+
 Excel::~Excel() = default;
 
 int Excel::ID() const {

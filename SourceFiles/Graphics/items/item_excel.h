@@ -24,12 +24,22 @@ struct ElementBinding;
 // content, and the 8-point outline the item rect and content derive from.
 class Excel : public Base {
 public:
+	// How the scene binds an element it reads: fed by a sheet column, by
+	// the serial counter, selected as a mirror twin.
+	struct Flags {
+		bool matchExcel = false;
+		bool matchSerialNumber = false;
+		bool mirrorSelected = false;
+	};
+
 	Excel(
 		QGraphicsItem *parent,
 		bool matchExcel,
 		bool matchSerialNumber,
 		bool mirrorSelected,
 		bool rfid);
+	// An element read from a document: no parent yet, not the RFID item.
+	explicit Excel(const Flags &flags);
 	~Excel();
 
 	[[nodiscard]] int ID() const override;

@@ -120,12 +120,7 @@ QrCode::QrCode(
 }
 
 QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
-: Excel(
-	nullptr,
-	flags.matchExcel,
-	flags.matchSerialNumber,
-	flags.mirrorSelected,
-	false)
+: Excel(flags)
 , _keepHeight(true) {
 	const auto b = CodeBorder();
 	const auto side = [](double stored) {

@@ -95,12 +95,6 @@ public:
 		const QString &text);
 
 private:
-	struct Flags {
-		bool matchExcel = false;
-		bool matchSerialNumber = false;
-		bool mirrorSelected = false;
-	};
-
 	QrCode(const QrCodeDoc &doc, const Flags &flags);
 
 	// The drawings of a code that cannot be drawn are read when one is

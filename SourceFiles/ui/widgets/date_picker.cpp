@@ -285,7 +285,8 @@ void PickerPopup::buildFrame(
 		QWidget *chooser,
 		const QString &linkText,
 		int rightColumnLeft,
-		QMargins bottomMargins) {
+		QMargins bottomMargins,
+		const QStringList &formats) {
 	const auto picker = this;
 	const auto &st = *_st;
 	auto &result = _frame;
@@ -379,6 +380,34 @@ void PickerPopup::buildFrame(
 	bottom->addWidget(result.ok);
 	right->addLayout(bottom);
 	root->addLayout(right);
+
+	list->addItems(formats);
+	list->setCurrentRow(0);
+	connect(result.link, &QPushButton::clicked, this, [=] {
+		chooseNow();
+	});
+	result.ok->setClickHandler([=] {
+		confirm(list->currentRow());
+		close();
+	});
+}
+
+void PickerPopup::showKept() {
+	showValue();
+	followCurrentTimeMode();
+}
+
+void PickerPopup::keepFormat(int index, const QString &text, bool notify) {
+	_formatIndex = index;
+	if (index >= 0 && index < _frame.formatList->count()) {
+		_frame.formatList->setCurrentRow(index);
+	}
+	writeField(text, notify);
+}
+
+void PickerPopup::showEvent(QShowEvent *e) {
+	showKept();
+	DropDownWidget::showEvent(e);
 }
 
 DropDownPosition PickerPopup::relativePosition() {
@@ -447,31 +476,34 @@ DatePicker::DatePicker(
 : PickerPopup(controller, st)
 , _calendar(this)
 , _date(WallToday()) {
+	const auto today = WallToday();
+	auto formats = QStringList();
+	for (auto i = 0, count = FormatCount(); i != count; ++i) {
+		formats.push_back(currentDateString(today, i));
+	}
 	buildFrame(
 		_calendar.data(),
 		tr::lng_rightbar_date_today_button(tr::now),
 		px(12),
-		QMargins(px(22), 0, px(20), 0));
-	const auto today = WallToday();
-	for (auto i = 0, count = FormatCount(); i != count; ++i) {
-		formatList()->addItem(currentDateString(today, i));
-	}
-	formatList()->setCurrentRow(0);
+		QMargins(px(22), 0, px(20), 0),
+		formats);
+	showKept();
+}
 
-	connect(link(), &QPushButton::clicked, this, [=] {
-		_calendar->calendar()->setSelectedDate(WallToday());
-	});
-	okButton()->setClickHandler([=] {
-		const auto date = currentTimeMode()
-			? WallToday()
-			: _calendar->calendar()->selectedDate();
-		setCurrentDate(date, formatList()->currentRow(), true);
-		Q_EMIT dateConfirmed(_date, _formatIndex);
-		close();
-	});
+void DatePicker::chooseNow() {
+	_calendar->calendar()->setSelectedDate(WallToday());
+}
 
-	setCurrentDate(_date, _formatIndex, false);
-	followCurrentTimeMode();
+void DatePicker::confirm(int index) {
+	const auto date = currentTimeMode()
+		? WallToday()
+		: _calendar->calendar()->selectedDate();
+	setCurrentDate(date, index, true);
+	Q_EMIT dateConfirmed(_date, formatIndex());
+}
+
+void DatePicker::showValue() {
+	setCurrentDate(_date, formatIndex(), false);
 }
 
 DatePicker::~DatePicker() = default;
@@ -491,20 +523,10 @@ QString DatePicker::currentDateString(const QDate &date, int index) {
 
 void DatePicker::setCurrentDate(const QDate &date, int index, bool notify) {
 	_date = date;
-	_formatIndex = index;
 	if (date.isValid()) {
 		_calendar->calendar()->setSelectedDate(date);
 	}
-	if (index >= 0 && index < formatList()->count()) {
-		formatList()->setCurrentRow(index);
-	}
-	writeField(currentDateString(date, index), notify);
-}
-
-void DatePicker::showEvent(QShowEvent *e) {
-	setCurrentDate(_date, _formatIndex, false);
-	followCurrentTimeMode();
-	DropDownWidget::showEvent(e);
+	keepFormat(index, currentDateString(date, index), notify);
 }
 
 } // namespace Ui

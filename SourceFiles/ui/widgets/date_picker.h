@@ -122,15 +122,19 @@ struct PickerFrame {
 };
 
 // What the date and the time picker share: the frame, the field they
-// fill, the current-time mode and their placement as a panel in the main
-// widget, right-aligned and px(6) under the field (a floating window
-// without a main widget).
+// fill, the chosen format, the current-time mode and their placement as a
+// panel in the main widget, right-aligned and px(6) under the field (a
+// floating window without a main widget).
 class PickerPopup : public DropDownWidget {
 public:
 	PickerPopup(DropDownController *controller, const style::TimePicker &st);
 
 	// The current-time mode shows the notice page and hides the link.
 	void setCurrentTimeEnabled(bool enabled);
+
+	[[nodiscard]] int formatIndex() const {
+		return _formatIndex;
+	}
 
 	int showWidth() const override;
 	int showHeight() const override;
@@ -147,16 +151,22 @@ public:
 	}
 
 protected:
-	// Builds the frame around the chooser.
+	// Builds the frame around the chooser with the format rows, the first
+	// selected: the link calls chooseNow(), OK confirm() with the selected
+	// row and then closes.
 	void buildFrame(
 		QWidget *chooser,
 		const QString &linkText,
 		int rightColumnLeft,
-		QMargins bottomMargins);
-	void followCurrentTimeMode();
-	// Writes a non-empty text into the field, its signals blocked unless
-	// `notify`; the field's own blocking comes back afterwards.
-	void writeField(const QString &text, bool notify);
+		QMargins bottomMargins,
+		const QStringList &formats);
+	// Shows the kept value and format in the chooser, the rows and the
+	// field, which is not told, and the page of the current-time mode:
+	// at the end of the kind's constructor, and on each show.
+	void showKept();
+	// Takes `index` as the format, selects its row when there is one and
+	// writes `text` into the field.
+	void keepFormat(int index, const QString &text, bool notify);
 	[[nodiscard]] bool currentTimeMode() const {
 		return _currentTimeMode;
 	}
@@ -164,10 +174,24 @@ protected:
 		return _frame.link;
 	}
 
+	// The kind's own: the chooser set to now; the chosen value (now in
+	// the current-time mode) kept, written with `index` and announced;
+	// the kept value shown, the field not told.
+	virtual void chooseNow() = 0;
+	virtual void confirm(int index) = 0;
+	virtual void showValue() = 0;
+
+	void showEvent(QShowEvent *e) override;
+
 private:
+	void followCurrentTimeMode();
+	// Writes a non-empty text into the field, its signals blocked unless
+	// `notify`; the field's own blocking comes back afterwards.
+	void writeField(const QString &text, bool notify);
 	PickerFrame _frame;
 	const style::TimePicker *_st = nullptr;
 	DropDownController *_field = nullptr;
+	int _formatIndex = 0;
 	bool _currentTimeMode = false;
 
 };
@@ -190,9 +214,6 @@ public:
 	[[nodiscard]] QDate date() const {
 		return _date;
 	}
-	[[nodiscard]] int formatIndex() const {
-		return _formatIndex;
-	}
 	[[nodiscard]] CalendarWidget *calendarWidget() const {
 		return _calendar.data();
 	}
@@ -203,13 +224,13 @@ public:
 Q_SIGNALS:
 	void dateConfirmed(const QDate &date, int index);
 
-protected:
-	void showEvent(QShowEvent *e) override;
-
 private:
+	void chooseNow() override;
+	void confirm(int index) override;
+	void showValue() override;
+
 	object_ptr<CalendarWidget> _calendar;
 	QDate _date;
-	int _formatIndex = 0;
 
 };
 

@@ -245,30 +245,33 @@ TimePicker::TimePicker(
 : PickerPopup(controller, st)
 , _selector(this)
 , _time(WallNow()) {
+	auto formats = QStringList();
+	for (const auto row : kTimeRows) {
+		formats.push_back(QString(row));
+	}
 	buildFrame(
 		_selector.data(),
 		tr::lng_rightbar_time_now_button(tr::now),
 		px(18),
-		QMargins(0, 0, px(15), 0));
-	for (const auto row : kTimeRows) {
-		formatList()->addItem(QString(row));
-	}
-	formatList()->setCurrentRow(0);
+		QMargins(0, 0, px(15), 0),
+		formats);
+	showKept();
+}
 
-	connect(link(), &QPushButton::clicked, this, [=] {
-		_selector->setTime(WallNow());
-	});
-	okButton()->setClickHandler([=] {
-		const auto time = currentTimeMode()
-			? WallNow()
-			: _selector->selectTime();
-		setCurrentTime(time, formatList()->currentRow(), true);
-		Q_EMIT timeConfirmed(_time, _formatIndex);
-		close();
-	});
+void TimePicker::chooseNow() {
+	_selector->setTime(WallNow());
+}
 
-	setCurrentTime(_time, _formatIndex, false);
-	followCurrentTimeMode();
+void TimePicker::confirm(int index) {
+	const auto time = currentTimeMode()
+		? WallNow()
+		: _selector->selectTime();
+	setCurrentTime(time, index, true);
+	Q_EMIT timeConfirmed(_time, formatIndex());
+}
+
+void TimePicker::showValue() {
+	setCurrentTime(_time, formatIndex(), false);
 }
 
 TimePicker::~TimePicker() = default;
@@ -288,18 +291,8 @@ QString TimePicker::currentTimeString(const QTime &time, int index) {
 
 void TimePicker::setCurrentTime(const QTime &time, int index, bool notify) {
 	_time = time;
-	_formatIndex = index;
 	_selector->setTime(time);
-	if (index >= 0 && index < formatList()->count()) {
-		formatList()->setCurrentRow(index);
-	}
-	writeField(currentTimeString(time, index), notify);
-}
-
-void TimePicker::showEvent(QShowEvent *e) {
-	setCurrentTime(_time, _formatIndex, false);
-	followCurrentTimeMode();
-	DropDownWidget::showEvent(e);
+	keepFormat(index, currentTimeString(time, index), notify);
 }
 
 } // namespace Ui

@@ -80,9 +80,6 @@ public:
 	[[nodiscard]] QTime time() const {
 		return _time;
 	}
-	[[nodiscard]] int formatIndex() const {
-		return _formatIndex;
-	}
 	[[nodiscard]] TimeWidget *selector() const {
 		return _selector.data();
 	}
@@ -93,13 +90,13 @@ public:
 Q_SIGNALS:
 	void timeConfirmed(const QTime &time, int index);
 
-protected:
-	void showEvent(QShowEvent *e) override;
-
 private:
+	void chooseNow() override;
+	void confirm(int index) override;
+	void showValue() override;
+
 	object_ptr<TimeWidget> _selector;
 	QTime _time;
-	int _formatIndex = 0;
 
 };
 

@@ -6,24 +6,6 @@ namespace Graphics::Item::Command {
 
 using Graphics::Item::BarCode;
 
-BarCodeType::BarCodeType(
-	const QList<BarCodeTypeState> &states,
-	std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
-	std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback,
-	QUndoCommand *parent)
-: BoundProperty(
-	states,
-	"BarCodeType",
-	BarCodeTypeId,
-	std::move(oldExcelSelected),
-	std::move(newExcelSelected),
-	scene,
-	std::move(callback),
-	parent) {
-}
-
 void BarCodeType::apply(const BarCodeTypeState &state, bool undo) {
 	const auto item = dynamic_cast<BarCode*>(state.item);
 	if (!item) {

@@ -15,17 +15,14 @@ struct BarCodeTypeRecord {
 
 // The symbology of barcodes; a bound barcode also takes back the scene's
 // Excel sheet selection of its side of the edit.
-class BarCodeType final : public BoundProperty<BarCodeTypeRecord> {
+class BarCodeType final
+	: public BoundProperty<BarCodeTypeRecord, BarCodeType> {
 public:
 	using BarCodeTypeState = BarCodeTypeRecord;
+	static constexpr auto kName = "BarCodeType";
+	static constexpr auto kId = BarCodeTypeId;
 
-	BarCodeType(
-		const QList<BarCodeTypeState> &states,
-		std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
-		std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
+	using BoundProperty::BoundProperty;
 
 protected:
 	void apply(const BarCodeTypeState &state, bool undo) override;

@@ -109,24 +109,31 @@ void SetExcelSelected(
 	std::shared_ptr<Data::DataExcelSelected> selected);
 
 // A property edit of items that a sheet may feed: a bound item also
-// takes back the scene's sheet selection of its side of the edit.
-template <typename State>
+// takes back the scene's sheet selection of its side of the edit. The
+// command names its undo text (kName) and id (kId), and takes this
+// constructor with `using BoundProperty::BoundProperty`.
+template <typename State, typename Command>
 class BoundProperty : public Property<State> {
-protected:
+public:
 	BoundProperty(
 		const QList<State> &states,
-		const char *name,
-		Identifier id,
 		std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
 		std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
-		QUndoCommand *parent)
-	: Property<State>(states, name, id, scene, std::move(callback), parent)
+		QUndoCommand *parent = nullptr)
+	: Property<State>(
+		states,
+		Command::kName,
+		Command::kId,
+		scene,
+		std::move(callback),
+		parent)
 	, _oldExcelSelected(std::move(oldExcelSelected))
 	, _newExcelSelected(std::move(newExcelSelected)) {
 	}
 
+protected:
 	// Before an item's value goes in: a bound item takes its side's
 	// selection.
 	template <typename Item>

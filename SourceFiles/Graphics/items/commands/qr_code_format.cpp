@@ -6,26 +6,14 @@ namespace Graphics::Item::Command {
 
 using Graphics::Item::QrCode;
 
-QrCodeFormat::QrCodeFormat(
-	const QList<QrCodeFormatState> &states,
-	std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
-	std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback,
-	QUndoCommand *parent)
-: BoundProperty(
-	states,
-	"QrCodeFormat",
-	QrCodeFormatId,
-	std::move(oldExcelSelected),
-	std::move(newExcelSelected),
-	scene,
-	std::move(callback),
-	parent) {
+QList<QRectF> QrCodeFormat::RectsOf(const QList<QrCodeFormatState> &states) {
+	auto result = QList<QRectF>();
+	result.reserve(states.size());
 	for (const auto &state : states) {
 		const auto code = dynamic_cast<QrCode*>(state.item);
-		_oldRects.push_back(code ? code->rect() : QRectF());
+		result.push_back(code ? code->rect() : QRectF());
 	}
+	return result;
 }
 
 void QrCodeFormat::apply(const QrCodeFormatState &state, bool undo) {

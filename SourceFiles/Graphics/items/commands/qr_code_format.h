@@ -8,17 +8,14 @@ namespace Graphics::Item::Command {
 
 // The format of 2-D codes; a bound code also takes back the scene's Excel
 // sheet selection of its side of the edit.
-class QrCodeFormat final : public BoundProperty<PropertyState<int>> {
+class QrCodeFormat final
+	: public BoundProperty<PropertyState<int>, QrCodeFormat> {
 public:
 	using QrCodeFormatState = PropertyState<int>;
+	static constexpr auto kName = "QrCodeFormat";
+	static constexpr auto kId = QrCodeFormatId;
 
-	QrCodeFormat(
-		const QList<QrCodeFormatState> &states,
-		std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
-		std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
+	using BoundProperty::BoundProperty;
 
 	void undo() override;
 
@@ -26,9 +23,12 @@ protected:
 	void apply(const QrCodeFormatState &state, bool undo) override;
 
 private:
+	[[nodiscard]] static QList<QRectF> RectsOf(
+		const QList<QrCodeFormatState> &states);
+
 	// Each item's box before the edit: a format fits the box it is given,
 	// so undo gives the old format its old box back.
-	QList<QRectF> _oldRects;
+	QList<QRectF> _oldRects = RectsOf(states());
 
 };
 

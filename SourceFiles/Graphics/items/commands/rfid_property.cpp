@@ -4,24 +4,6 @@
 
 namespace Graphics::Item::Command {
 
-RfidProperty::RfidProperty(
-	const RfidPropertyState &state,
-	std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
-	std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback,
-	QUndoCommand *parent)
-: BoundProperty(
-	{ state },
-	"RfidProperty",
-	RfidPropertyId,
-	std::move(oldExcelSelected),
-	std::move(newExcelSelected),
-	scene,
-	std::move(callback),
-	parent) {
-}
-
 void RfidProperty::updateMirrorItem(const MirrorMap &/*map*/) {
 }
 

@@ -17,17 +17,18 @@ struct RfidPropertyRecord {
 // The data type, storage area and content of the RFID item. Its item
 // stays the same when a mirror command re-creates twins: the RFID item
 // has none.
-class RfidProperty final : public BoundProperty<RfidPropertyRecord> {
+class RfidProperty final
+	: public BoundProperty<RfidPropertyRecord, RfidProperty> {
 public:
 	using RfidPropertyState = RfidPropertyRecord;
+	static constexpr auto kName = "RfidProperty";
+	static constexpr auto kId = RfidPropertyId;
 
-	RfidProperty(
-		const RfidPropertyState &state,
-		std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
-		std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
+	// One record, the label's one RFID item; the rest as BoundProperty.
+	template <typename ...Rest>
+	RfidProperty(const RfidPropertyState &state, Rest &&...rest)
+	: BoundProperty({ state }, std::forward<Rest>(rest)...) {
+	}
 
 	void updateMirrorItem(const MirrorMap &map) override;
 
