@@ -29,7 +29,7 @@ constexpr auto kTextColor = 0x1F2124;
 
 void SetLook(QLabel *label, int pixelSize, int weight) {
 	auto font = QApplication::font();
-	font.setPixelSize(pixelSize);
+	font.setPixelSize(px(pixelSize));
 	font.setWeight(weight);
 	label->setFont(font);
 	auto palette = label->palette();

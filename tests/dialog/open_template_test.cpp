@@ -337,6 +337,55 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 	EXPECT_FALSE(_main->tabBar()->homeShown());
 }
 
+// A window smaller than the dialog bounds it, as one of 1536 x 1040 does
+// at 200 %: the list and the empty view keep inside it, the cards fewer
+// to a row, and take their four again when the window grows.
+TEST_F(OpenTemplateTest, AWindowSmallerThanTheDialogKeepsTheListInside) {
+	window()->resize(800, 600);
+	auto dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_EQ(dialog->width(), 800);
+	const auto inDialog = [&](QWidget *widget) {
+		return QRect(widget->mapTo(dialog, QPoint()), widget->size());
+	};
+	ASSERT_TRUE(ShowsEmpty(dialog));
+	const auto title = dialog->noDataView()->titleLabel();
+	EXPECT_TRUE(dialog->rect().contains(inDialog(dialog->noDataView())));
+	EXPECT_GE(
+		title->width(),
+		QFontMetrics(title->font()).horizontalAdvance(title->text()));
+	window()->layerStack()->hideAll(anim::type::instant);
+
+	for (auto i = 0; i != 5; ++i) {
+		insertLocal("Card " + std::to_string(i), 1000 + i);
+	}
+	dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	const auto list = dialog->dataWidget();
+	ASSERT_TRUE(SpinUntil([&] { return list->cards().size() == 5; }));
+	QCoreApplication::processEvents();
+	const auto viewport = list->scrollArea()->viewport();
+	const auto shown = QRect(viewport->mapTo(dialog, QPoint()), viewport->size());
+	EXPECT_TRUE(dialog->rect().contains(inDialog(list)));
+	const auto cards = list->cards();
+	for (const auto card : cards) {
+		EXPECT_LE(inDialog(card).right(), shown.right())
+			<< card->record().templateName;
+	}
+	// Two to a row in the 590 px left to the list.
+	EXPECT_EQ(cards[1]->y(), cards[0]->y());
+	EXPECT_GT(cards[2]->y(), cards[0]->y());
+	EXPECT_EQ(cards[2]->x(), cards[0]->x());
+
+	window()->resize(1300, 860);
+	QCoreApplication::processEvents();
+	ASSERT_EQ(dialog->size(), QSize(1105, 680));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(cards[3]->y(), cards[0]->y());
+	EXPECT_GT(cards[4]->y(), cards[0]->y());
+	EXPECT_EQ(list->size(), QSize(895, 500));
+}
+
 // The list area's loads by kind, text and filter: which list is refreshed
 // and how, what the grid shows and what the empty view says.
 TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
