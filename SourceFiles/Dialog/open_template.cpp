@@ -56,6 +56,7 @@ constexpr auto kLeastHeight = 180;
 constexpr auto kEmptyWidth = 866;
 constexpr auto kEmptyHeight = 490;
 constexpr auto kRightMargin = 24;
+constexpr auto kSizeGap = 9;
 constexpr auto kSearchWidth = 430;
 constexpr auto kSizePickerGap = 4;
 constexpr auto kNoResults = 8;
@@ -569,11 +570,17 @@ void OpenTemplate::resizeEvent(QResizeEvent */*e*/) {
 	_industry->move(px(20), px(160));
 	_more->move(px(20), height() - _more->height() - px(20));
 	const auto right = width() - px(kListLeft);
+	// The industry list's size filter stands beside the field: both keep
+	// clear of the close button.
 	_search->setFixedWidth(std::min(
 		px(kSearchWidth),
-		_close->x() - px(235) - px(kRightMargin)));
+		_close->x()
+			- px(kRightMargin)
+			- _size->width()
+			- px(kSizeGap)
+			- px(235)));
 	_search->move(px(235), px(20));
-	_size->move(px(244) + _search->width(), px(20));
+	_size->move(px(235) + _search->width() + px(kSizeGap), px(20));
 	const auto row = Bounded(
 		right - px(kRightMargin),
 		px(kLeastWidth),

@@ -377,12 +377,26 @@ TEST_F(OpenTemplateTest, AWindowSmallerThanTheDialogKeepsTheListInside) {
 	EXPECT_GT(cards[2]->y(), cards[0]->y());
 	EXPECT_EQ(cards[2]->x(), cards[0]->x());
 
+	// The industry list's size filter beside the search keeps clear of
+	// the close button.
+	QTest::mouseClick(dialog->industryButton(), Qt::LeftButton);
+	ASSERT_TRUE(dialog->sizeButton()->isVisible());
+	EXPECT_LT(
+		dialog->sizeButton()->geometry().right(),
+		dialog->closeButton()->x());
+	EXPECT_LT(
+		dialog->searchField()->geometry().right(),
+		dialog->sizeButton()->x());
+	QTest::mouseClick(dialog->myTemplatesButton(), Qt::LeftButton);
+	ASSERT_TRUE(SpinUntil([&] { return list->cards().size() == 5; }));
+
 	window()->resize(1300, 860);
 	QCoreApplication::processEvents();
 	ASSERT_EQ(dialog->size(), QSize(1105, 680));
 	QCoreApplication::processEvents();
-	EXPECT_EQ(cards[3]->y(), cards[0]->y());
-	EXPECT_GT(cards[4]->y(), cards[0]->y());
+	const auto again = list->cards();
+	EXPECT_EQ(again[3]->y(), again[0]->y());
+	EXPECT_GT(again[4]->y(), again[0]->y());
 	EXPECT_EQ(list->size(), QSize(895, 500));
 }
 
