@@ -311,6 +311,7 @@ void OpenTemplate::myTemplatesClicked() {
 	_subTabs->show();
 	_categories->hide();
 	_size->hide();
+	placeSearch();
 	_picker->hide();
 	_search->setPlaceholderText(tr::lng_template_search(tr::now));
 	_kind = kLocal;
@@ -325,6 +326,7 @@ void OpenTemplate::industryClicked() {
 	_subTabs->hide();
 	_categories->show();
 	_size->show();
+	placeSearch();
 	_picker->hide();
 	placeList(px(kIndustryGap) + px(kRowTop) + _categories->height());
 	_search->setPlaceholderText(tr::lng_homepae_login_message27(tr::now));
@@ -407,6 +409,19 @@ void OpenTemplate::placeList(int top) {
 			px(kListHeight)));
 	_data->move(px(kListLeft), top);
 	_shadow->move(px(kListLeft), px(kShadowTop));
+}
+
+// The industry list's size filter stands beside the field: both keep
+// clear of the close button.
+void OpenTemplate::placeSearch() {
+	const auto filter = _size->isHidden()
+		? 0
+		: (_size->width() + px(kSizeGap));
+	_search->setFixedWidth(std::min(
+		px(kSearchWidth),
+		_close->x() - px(kRightMargin) - filter - px(235)));
+	_search->move(px(235), px(20));
+	_size->move(_search->x() + _search->width() + px(kSizeGap), px(20));
 }
 
 void OpenTemplate::initFlowLayout() {
@@ -570,17 +585,7 @@ void OpenTemplate::resizeEvent(QResizeEvent */*e*/) {
 	_industry->move(px(20), px(160));
 	_more->move(px(20), height() - _more->height() - px(20));
 	const auto right = width() - px(kListLeft);
-	// The industry list's size filter stands beside the field: both keep
-	// clear of the close button.
-	_search->setFixedWidth(std::min(
-		px(kSearchWidth),
-		_close->x()
-			- px(kRightMargin)
-			- _size->width()
-			- px(kSizeGap)
-			- px(235)));
-	_search->move(px(235), px(20));
-	_size->move(px(235) + _search->width() + px(kSizeGap), px(20));
+	placeSearch();
 	const auto row = Bounded(
 		right - px(kRightMargin),
 		px(kLeastWidth),

@@ -378,7 +378,8 @@ TEST_F(OpenTemplateTest, AWindowSmallerThanTheDialogKeepsTheListInside) {
 	EXPECT_EQ(cards[2]->x(), cards[0]->x());
 
 	// The industry list's size filter beside the search keeps clear of
-	// the close button.
+	// the close button; the other lists' search keeps its width.
+	EXPECT_EQ(dialog->searchField()->width(), 430);
 	QTest::mouseClick(dialog->industryButton(), Qt::LeftButton);
 	ASSERT_TRUE(dialog->sizeButton()->isVisible());
 	EXPECT_LT(
@@ -389,6 +390,7 @@ TEST_F(OpenTemplateTest, AWindowSmallerThanTheDialogKeepsTheListInside) {
 		dialog->sizeButton()->x());
 	QTest::mouseClick(dialog->myTemplatesButton(), Qt::LeftButton);
 	ASSERT_TRUE(SpinUntil([&] { return list->cards().size() == 5; }));
+	EXPECT_EQ(dialog->searchField()->width(), 430);
 
 	window()->resize(1300, 860);
 	QCoreApplication::processEvents();
