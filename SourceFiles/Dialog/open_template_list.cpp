@@ -721,7 +721,21 @@ void OpenTemplate::TemplateItem::setPreview(const Preview &decoded) {
 			decoded.size.width(),
 			decoded.size.height()));
 	}
-	_info->setText(info);
+	// A long stock name gives way in its middle, the size at the end in
+	// sight; the tip holds the whole line. The card's width is fixed, its
+	// layout may not have placed the line yet.
+	const auto margins = _info->contentsMargins();
+	const auto room = width()
+		- _layout->contentsMargins().left()
+		- _layout->contentsMargins().right()
+		- margins.left()
+		- margins.right();
+	const auto shown = QFontMetrics(_info->font()).elidedText(
+		info,
+		Qt::ElideMiddle,
+		room);
+	_info->setText(shown);
+	_info->setToolTip((shown == info) ? QString() : info);
 }
 
 void OpenTemplate::TemplateItem::mousePressEvent(QMouseEvent *e) {

@@ -565,6 +565,20 @@ TEST_F(OpenTemplateTest, CardTexts) {
 	EXPECT_EQ(plain->info()->text(), "Shelf | 50*30mm");
 	EXPECT_TRUE(plain->excelMark()->isHidden());
 
+	// A stock name longer than the card gives way in its middle, the size
+	// kept in sight and the whole line in the tip.
+	auto stock = record;
+	stock.labelName = "Etichetta per scaffali termica bianca 40x30";
+	const auto longStock = card(stock);
+	const auto info = longStock->info();
+	const auto whole = QString::fromStdString(stock.labelName) + " | 50*30mm";
+	EXPECT_TRUE(info->text().contains(QChar(0x2026))) << info->text().toStdString();
+	EXPECT_TRUE(info->text().endsWith("50*30mm"));
+	EXPECT_EQ(info->toolTip(), whole);
+	EXPECT_LE(
+		QFontMetrics(info->font()).horizontalAdvance(info->text()),
+		longStock->width() - 2 - 12);
+
 	record.isExcel = true;
 	const auto bound = card(record);
 	EXPECT_EQ(bound->title()->width(), 202 - 18 - 24);
