@@ -574,7 +574,7 @@ TEST_F(OpenTemplateTest, CardTexts) {
 	const auto whole = QString::fromStdString(stock.labelName) + " | 50*30mm";
 	EXPECT_TRUE(info->text().contains(QChar(0x2026))) << info->text().toStdString();
 	EXPECT_TRUE(info->text().endsWith("50*30mm"));
-	EXPECT_EQ(info->toolTip(), whole);
+	EXPECT_EQ(info->toolTip().toStdString(), whole.toStdString());
 	EXPECT_LE(
 		QFontMetrics(info->font()).horizontalAdvance(info->text()),
 		longStock->width() - 2 - 12);
