@@ -304,6 +304,14 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 			_dir.filePath("Fit.tavrio"),
 			static_cast<MainWindow*>(window)),
 		"share");
+	// The label-mismatch notice with its check box for every tab.
+	auto general = Dialog::SwitchLabel::Option();
+	general.title = tr::lng_label_switch_info(tr::now).arg("Shelf 40x30");
+	general.labelName = "Shelf 40x30";
+	general.showApplyAll = true;
+	check(
+		object_ptr<Dialog::SwitchLabel>(general, nullptr, nullptr, window),
+		"switch_label");
 	auto cable = Dialog::SwitchLabel::Option();
 	cable.cableEditor = true;
 	cable.labelName = "stock";
