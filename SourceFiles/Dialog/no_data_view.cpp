@@ -121,6 +121,7 @@ void NoDataView::SetLoginOpener(Fn<void(int option)> open) {
 }
 
 void NoDataView::setPicture(const QString &name) {
+	_pictureName = name;
 	const auto image = QImage(imageName(name));
 	if (image.isNull()) {
 		// A picture missing from the resources keeps the one shown.
@@ -132,8 +133,27 @@ void NoDataView::setPicture(const QString &name) {
 		_picture->height())));
 }
 
+int NoDataView::fullPicture() const {
+	return style::ConvertScale(kPictureSize);
+}
+
+int NoDataView::leastHeight() const {
+	const auto others = _layout->minimumSize().height() - _picture->height();
+	return others + fullPicture() / 3;
+}
+
 void NoDataView::fitHeight(int available) {
-	setFixedHeight(std::max(available, _layout->minimumSize().height()));
+	const auto others = _layout->minimumSize().height() - _picture->height();
+	const auto side = std::clamp(
+		available - others,
+		fullPicture() / 3,
+		fullPicture());
+	if (side != _picture->height()) {
+		_picture->setFixedSize(side, side);
+		setPicture(_pictureName);
+		_layout->invalidate();
+	}
+	setFixedHeight(std::max(available, others + side));
 }
 
 QString NoDataView::title() const {

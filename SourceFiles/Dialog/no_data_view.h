@@ -43,10 +43,14 @@ public:
 		return _signedIn;
 	}
 
-	// Takes the height left to it, but never less than its contents: in a
-	// small window the list's bottom cuts the state off instead of the
-	// layout laying the title over the picture.
+	// Takes the height left to it. Where that is short of its contents
+	// the picture gives way, down to a third of its size, so that the
+	// title and buttons stay in it; below leastHeight() it keeps that
+	// height and its holder must make room (the home page scrolls) rather
+	// than lay the title over the picture.
 	void fitHeight(int available);
+	// Its contents with the picture at its smallest.
+	[[nodiscard]] int leastHeight() const;
 
 	[[nodiscard]] QString title() const;
 	[[nodiscard]] QLabel *titleLabel() const {
@@ -75,11 +79,13 @@ public:
 
 private:
 	void setPicture(const QString &name);
+	[[nodiscard]] int fullPicture() const;
 
 	QLabel *_picture = nullptr;
 	QLabel *_title = nullptr;
 	QLabel *_hint = nullptr;
 	QVBoxLayout *_layout = nullptr;
+	QString _pictureName;
 	QPointer<Ui::PushButton> _login;
 	QPointer<Ui::PushButton> _feedback;
 	bool _home = true;

@@ -47,6 +47,16 @@ constexpr auto kIndustryGap = 17;
 constexpr auto kCategoryGap = 98;
 constexpr auto kShadowTop = 122;
 constexpr auto kTabRowWidth = 852;
+constexpr auto kListWidth = 895;
+constexpr auto kListHeight = 500;
+constexpr auto kListBottom = 56;
+// One card of the list, with the list's margin and scroll bar.
+constexpr auto kLeastWidth = 233;
+constexpr auto kLeastHeight = 180;
+constexpr auto kEmptyWidth = 866;
+constexpr auto kEmptyHeight = 490;
+constexpr auto kRightMargin = 24;
+constexpr auto kSizeGap = 9;
 constexpr auto kSearchWidth = 430;
 constexpr auto kSizePickerGap = 4;
 constexpr auto kNoResults = 8;
@@ -68,6 +78,12 @@ OpenTemplate::FileChooser ChooserForTests;
 
 [[nodiscard]] bool SignedIn() {
 	return !Data::Login::getInstance()->token().isEmpty();
+}
+
+// A part's own length, or what the dialog leaves it where a window
+// smaller than the dialog bounds it.
+[[nodiscard]] int Bounded(int available, int least, int own) {
+	return std::clamp(available, least, own);
 }
 
 [[nodiscard]] int ListSize(int kind) {
@@ -121,14 +137,14 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 	_more = new MoreWidget(_font, this);
 
 	auto titleFont = _font;
-	titleFont.setPixelSize(24);
+	titleFont.setPixelSize(px(24));
 	titleFont.setWeight(57);
 	_title->setFont(titleFont);
 	_title->setStyleSheet("QLabel{color: #1F2124;}");
 	_title->adjustSize();
 
 	_noData = new NoDataView(this, false);
-	_noData->setFixedSize(px(866), px(490));
+	_noData->setFixedSize(px(kEmptyWidth), px(kEmptyHeight));
 	_noData->setStyleSheet("QWidget {background: #FFFFFF; border: none;}");
 	const auto picture = _noData->picture();
 	picture->setFixedSize(px(150), px(150));
@@ -141,7 +157,7 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 	_search->setFixedWidth(px(kSearchWidth));
 
 	_shadow = new QWidget(this);
-	_shadow->setFixedSize(px(866), px(4));
+	_shadow->setFixedSize(px(kEmptyWidth), px(4));
 	_shadow->setStyleSheet("QWidget{border: none; background: "
 		"qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 #eeeeee, "
 		"stop:1 #ffffff);}");
@@ -295,6 +311,7 @@ void OpenTemplate::myTemplatesClicked() {
 	_subTabs->show();
 	_categories->hide();
 	_size->hide();
+	placeSearch();
 	_picker->hide();
 	_search->setPlaceholderText(tr::lng_template_search(tr::now));
 	_kind = kLocal;
@@ -309,6 +326,7 @@ void OpenTemplate::industryClicked() {
 	_subTabs->hide();
 	_categories->show();
 	_size->show();
+	placeSearch();
 	_picker->hide();
 	placeList(px(kIndustryGap) + px(kRowTop) + _categories->height());
 	_search->setPlaceholderText(tr::lng_homepae_login_message27(tr::now));
@@ -381,8 +399,29 @@ int OpenTemplate::btnClicked(int tab, bool fromShow) {
 }
 
 void OpenTemplate::placeList(int top) {
+	// The list keeps its size where the dialog has its own and gives up
+	// what a window smaller than the dialog takes from it.
+	_data->setFixedSize(
+		Bounded(width() - px(kListLeft), px(kLeastWidth), px(kListWidth)),
+		Bounded(
+			height() - top - px(kListBottom),
+			px(kLeastHeight),
+			px(kListHeight)));
 	_data->move(px(kListLeft), top);
 	_shadow->move(px(kListLeft), px(kShadowTop));
+}
+
+// The industry list's size filter stands beside the field: both keep
+// clear of the close button.
+void OpenTemplate::placeSearch() {
+	const auto filter = _size->isHidden()
+		? 0
+		: (_size->width() + px(kSizeGap));
+	_search->setFixedWidth(std::min(
+		px(kSearchWidth),
+		_close->x() - px(kRightMargin) - filter - px(235)));
+	_search->move(px(235), px(20));
+	_size->move(_search->x() + _search->width() + px(kSizeGap), px(20));
 }
 
 void OpenTemplate::initFlowLayout() {
@@ -545,10 +584,23 @@ void OpenTemplate::resizeEvent(QResizeEvent */*e*/) {
 	_mine->move(px(20), px(100));
 	_industry->move(px(20), px(160));
 	_more->move(px(20), height() - _more->height() - px(20));
-	_search->move(px(235), px(20));
-	_size->move(px(244) + _search->width(), px(20));
+	const auto right = width() - px(kListLeft);
+	placeSearch();
+	const auto row = Bounded(
+		right - px(kRightMargin),
+		px(kLeastWidth),
+		px(kTabRowWidth));
+	_subTabs->setFixedWidth(row);
 	_subTabs->move(px(235), px(kRowTop));
+	if (_categories->width() != row) {
+		_categories->setFixedWidth(row);
+		_categories->setFixedHeight(_flow->heightForWidth(row));
+	}
 	_categories->move(px(235), px(kRowTop));
+	_noData->setFixedSize(
+		Bounded(right - px(kRightMargin), px(kLeastWidth), px(kEmptyWidth)),
+		Bounded(height() - px(kRowTop), px(kLeastHeight), px(kEmptyHeight)));
+	_shadow->setFixedWidth(_noData->width());
 	_noData->move(px(kListLeft), px(kRowTop));
 	placeList(!_subTabs->isHidden()
 		? px(kListTop)

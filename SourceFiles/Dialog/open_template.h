@@ -144,6 +144,7 @@ private:
 	void toggleSizePicker();
 	void retryCloud();
 	void placeList(int top);
+	void placeSearch();
 	[[nodiscard]] QString searchText() const;
 
 	int _kind = kLocal;

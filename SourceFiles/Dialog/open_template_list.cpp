@@ -48,7 +48,11 @@ namespace {
 using Ui::px;
 using Login = Data::Login;
 
+// At most, where the dialog has its full width.
 constexpr auto kColumns = 4;
+constexpr auto kCardSpacing = 14;
+constexpr auto kListMargin = 25;
+constexpr auto kScrollBarWidth = 6;
 constexpr auto kCardWidth = 202;
 constexpr auto kCardHeight = 180;
 constexpr auto kMarkSize = 18;
@@ -220,7 +224,7 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 }
 
 [[nodiscard]] QFont WithSize(QFont font, int pixelSize, int weight) {
-	font.setPixelSize(pixelSize);
+	font.setPixelSize(px(pixelSize));
 	font.setWeight(weight);
 	return font;
 }
@@ -232,6 +236,7 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 , _font(font)
 , _dialog(dialog) {
 	setFont(_font);
+	_columns = kColumns;
 	setFixedSize(px(895), px(500));
 	setAttribute(Qt::WA_StyledBackground);
 	setStyleSheet("QWidget {background: transparent; border: none; "
@@ -242,8 +247,8 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 	_content->setFixedWidth(width());
 	_grid = new QGridLayout(_content);
 	_grid->setContentsMargins(0, 0, 0, 0);
-	_grid->setHorizontalSpacing(px(14));
-	_grid->setVerticalSpacing(px(14));
+	_grid->setHorizontalSpacing(px(kCardSpacing));
+	_grid->setVerticalSpacing(px(kCardSpacing));
 	_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
 	_scroll = new QScrollArea(this);
@@ -254,7 +259,7 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 	_scroll->verticalScrollBar()->setStyleSheet(kScrollBarSheet);
 
 	_layout = new QHBoxLayout(this);
-	_layout->setContentsMargins(px(25), 0, 0, 0);
+	_layout->setContentsMargins(px(kListMargin), 0, 0, 0);
 	_layout->addWidget(_scroll);
 
 	_buildTimer.setSingleShot(true);
@@ -332,9 +337,7 @@ void OpenTemplate::DataWidget::loadData(
 	if (!_records.empty()) {
 		// The whole list's height from the start: the scroll bar does not
 		// change while the later rows are built.
-		const auto rows = (int(_records.size()) + kColumns - 1) / kColumns;
-		_content->setMinimumHeight(rows * px(kCardHeight)
-			+ (rows - 1) * _grid->verticalSpacing());
+		fitContentHeight();
 		buildCards();
 		_content->setUpdatesEnabled(true);
 		show();
@@ -408,7 +411,7 @@ void OpenTemplate::DataWidget::buildCards() {
 				_content,
 				i,
 				&preview);
-			_grid->addWidget(card, i / kColumns, i % kColumns);
+			_grid->addWidget(card, i / _columns, i % _columns);
 			card->show();
 			_cards.push_back(card);
 		}
@@ -538,6 +541,40 @@ void OpenTemplate::DataWidget::dropSpareCards() {
 	if (!_spare.isEmpty()) {
 		_buildTimer.start();
 	}
+}
+
+void OpenTemplate::DataWidget::fitContentHeight() {
+	const auto count = int(_records.size());
+	const auto rows = (count + _columns - 1) / _columns;
+	_content->setMinimumHeight(rows
+		? (rows * px(kCardHeight) + (rows - 1) * _grid->verticalSpacing())
+		: 0);
+}
+
+// As many cards to a row as the width holds, four at most: a dialog
+// bounded by a small window at a large scale keeps its cards in view.
+void OpenTemplate::DataWidget::resizeEvent(QResizeEvent *e) {
+	QWidget::resizeEvent(e);
+	_content->setFixedWidth(width());
+	const auto room = width() - px(kListMargin) - px(kScrollBarWidth);
+	const auto step = px(kCardWidth) + px(kCardSpacing);
+	const auto columns = std::clamp(
+		(room + px(kCardSpacing)) / step,
+		1,
+		kColumns);
+	if (columns == _columns) {
+		return;
+	}
+	_columns = columns;
+	// The cards shown, then the spare ones, in grid order.
+	const auto placed = _cards + _spare;
+	for (const auto card : placed) {
+		_grid->removeWidget(card);
+	}
+	for (auto i = 0; i != int(placed.size()); ++i) {
+		_grid->addWidget(placed[i], i / _columns, i % _columns);
+	}
+	fitContentHeight();
 }
 
 void OpenTemplate::DataWidget::mousePressEvent(QMouseEvent *e) {
@@ -684,7 +721,21 @@ void OpenTemplate::TemplateItem::setPreview(const Preview &decoded) {
 			decoded.size.width(),
 			decoded.size.height()));
 	}
-	_info->setText(info);
+	// A long stock name gives way in its middle, the size at the end in
+	// sight; the tip holds the whole line. The card's width is fixed, its
+	// layout may not have placed the line yet.
+	const auto margins = _info->contentsMargins();
+	const auto room = width()
+		- _layout->contentsMargins().left()
+		- _layout->contentsMargins().right()
+		- margins.left()
+		- margins.right();
+	const auto shown = QFontMetrics(_info->font()).elidedText(
+		info,
+		Qt::ElideMiddle,
+		room);
+	_info->setText(shown);
+	_info->setToolTip((shown == info) ? QString() : info);
 }
 
 void OpenTemplate::TemplateItem::mousePressEvent(QMouseEvent *e) {

@@ -78,9 +78,11 @@ public:
 
 protected:
 	void mousePressEvent(QMouseEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	void buildCards();
+	void fitContentHeight();
 	void clearCards();
 	void dropSpareCards();
 	void downloaded(int index);
@@ -94,6 +96,8 @@ private:
 	QWidget *_content = nullptr;
 	QGridLayout *_grid = nullptr;
 	QHBoxLayout *_layout = nullptr;
+	// Cards to a row of the grid.
+	int _columns = 0;
 	rpl::lifetime _lifetime;
 	OpenTemplate *_dialog = nullptr;
 	std::vector<Data::Login::TemplateRecord> _records;

@@ -85,7 +85,7 @@ RenameLabel::RenameLabel(
 	auto font = QFont();
 	font.setFamily("PingFang SC");
 	font.setWeight(57);
-	font.setPixelSize(20);
+	font.setPixelSize(px(20));
 	_title.setFont(font);
 	auto palette = _title.palette();
 	for (const auto group : {

@@ -29,7 +29,7 @@ constexpr auto kTextColor = 0x1F2124;
 
 void SetLook(QLabel *label, int pixelSize, int weight) {
 	auto font = QApplication::font();
-	font.setPixelSize(pixelSize);
+	font.setPixelSize(px(pixelSize));
 	font.setWeight(weight);
 	label->setFont(font);
 	auto palette = label->palette();
@@ -102,7 +102,8 @@ ShareDia::ShareDia(
 	}
 	_fileIcon.setScaledContents(true);
 
-	_fileName->setText(QString("%1.tavrio").arg(name));
+	_file = QString("%1.tavrio").arg(name);
+	_fileName->setText(_file);
 	SetLook(_fileName.data(), 14, 50);
 	_fileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	_fileName->setFixedWidth(_fileBox->width() - _fileIcon.width() - px(36));
@@ -207,10 +208,12 @@ void ShareDia::resizeEvent(QResizeEvent *e) {
 		frame().setSize(size());
 	}
 	const auto metrics = QFontMetrics(_fileName->font());
-	_fileName->setText(metrics.elidedText(
-		_fileName->text(),
+	const auto shown = metrics.elidedText(
+		_file,
 		Qt::ElideRight,
-		_fileName->width()));
+		_fileName->width());
+	_fileName->setText(shown);
+	_fileName->setToolTip((shown == _file) ? QString() : _file);
 	Content::resizeEvent(e);
 }
 

@@ -45,6 +45,8 @@ private:
 
 	QLabel _fileIcon;
 	QString _path;
+	// The file's whole name, which the box may show elided.
+	QString _file;
 	object_ptr<QWidget> _fileBox;
 	object_ptr<QVBoxLayout> _column;
 	object_ptr<QHBoxLayout> _titleRow;

@@ -23,6 +23,9 @@ bool isRedo = false;
 namespace {
 
 constexpr auto kGrownHeight = 224;
+constexpr auto kAnswersTop = 166;
+constexpr auto kLaterLeft = 288;
+constexpr auto kAnswersGap = 12;
 constexpr auto kMegabyte = 1024. * 1024.;
 
 [[nodiscard]] int px(int value) {
@@ -230,9 +233,15 @@ void SoftwareUpdate::resizeEvent(QResizeEvent *e) {
 	_percent->move(
 		w - _percent->width() - px(24),
 		bottom(_progress.data()) + px(12));
-	_install->move(px(388), px(166));
-	_retry->move(px(388), px(166));
-	_later->move(px(288), px(166));
+	// The answers keep to the right edge, each as wide as its text: a
+	// longer translation moves "Remind me later" left instead of under
+	// "Retry now".
+	const auto answerRight = w - _st.padding.right();
+	_install->move(answerRight - _install->width(), px(kAnswersTop));
+	_retry->move(answerRight - _retry->width(), px(kAnswersTop));
+	_later->move(
+		std::min(px(kLaterLeft), _retry->x() - px(kAnswersGap) - _later->width()),
+		px(kAnswersTop));
 	Content::resizeEvent(e);
 }
 

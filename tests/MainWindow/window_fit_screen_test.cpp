@@ -10,6 +10,7 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/no_data_view.h"
 #include "Dialog/select_column_types.h"
 #include "Dialog/select_data.h"
 #include "Dialog/title.h"
@@ -285,6 +286,11 @@ private:
 		const auto lowest = GlobalRect(right.pages());
 		EXPECT_GE(lowest.top(), page.top());
 		EXPECT_LE(lowest.bottom(), page.bottom());
+		// The empty list's text under the strip shows whole with it.
+		const auto empty = right.noDataView()->titleLabel();
+		ASSERT_TRUE(empty->isVisible());
+		EXPECT_TRUE(page.contains(GlobalRect(empty)))
+			<< GlobalRect(empty).bottom() << " below " << page.bottom();
 		grab("home_scrolled");
 		bar->setValue(0);
 	}

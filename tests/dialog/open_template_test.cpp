@@ -337,6 +337,71 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 	EXPECT_FALSE(_main->tabBar()->homeShown());
 }
 
+// A window smaller than the dialog bounds it, as one of 1536 x 1040 does
+// at 200 %: the list and the empty view keep inside it, the cards fewer
+// to a row, and take their four again when the window grows.
+TEST_F(OpenTemplateTest, AWindowSmallerThanTheDialogKeepsTheListInside) {
+	window()->resize(800, 600);
+	auto dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_EQ(dialog->width(), 800);
+	const auto inDialog = [&](QWidget *widget) {
+		return QRect(widget->mapTo(dialog, QPoint()), widget->size());
+	};
+	ASSERT_TRUE(ShowsEmpty(dialog));
+	const auto title = dialog->noDataView()->titleLabel();
+	EXPECT_TRUE(dialog->rect().contains(inDialog(dialog->noDataView())));
+	EXPECT_GE(
+		title->width(),
+		QFontMetrics(title->font()).horizontalAdvance(title->text()));
+	window()->layerStack()->hideAll(anim::type::instant);
+
+	for (auto i = 0; i != 5; ++i) {
+		insertLocal("Card " + std::to_string(i), 1000 + i);
+	}
+	dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	const auto list = dialog->dataWidget();
+	ASSERT_TRUE(SpinUntil([&] { return list->cards().size() == 5; }));
+	QCoreApplication::processEvents();
+	const auto viewport = list->scrollArea()->viewport();
+	const auto shown = QRect(viewport->mapTo(dialog, QPoint()), viewport->size());
+	EXPECT_TRUE(dialog->rect().contains(inDialog(list)));
+	const auto cards = list->cards();
+	for (const auto card : cards) {
+		EXPECT_LE(inDialog(card).right(), shown.right())
+			<< card->record().templateName;
+	}
+	// Two to a row in the 590 px left to the list.
+	EXPECT_EQ(cards[1]->y(), cards[0]->y());
+	EXPECT_GT(cards[2]->y(), cards[0]->y());
+	EXPECT_EQ(cards[2]->x(), cards[0]->x());
+
+	// The industry list's size filter beside the search keeps clear of
+	// the close button; the other lists' search keeps its width.
+	EXPECT_EQ(dialog->searchField()->width(), 430);
+	QTest::mouseClick(dialog->industryButton(), Qt::LeftButton);
+	ASSERT_TRUE(dialog->sizeButton()->isVisible());
+	EXPECT_LT(
+		dialog->sizeButton()->geometry().right(),
+		dialog->closeButton()->x());
+	EXPECT_LT(
+		dialog->searchField()->geometry().right(),
+		dialog->sizeButton()->x());
+	QTest::mouseClick(dialog->myTemplatesButton(), Qt::LeftButton);
+	ASSERT_TRUE(SpinUntil([&] { return list->cards().size() == 5; }));
+	EXPECT_EQ(dialog->searchField()->width(), 430);
+
+	window()->resize(1300, 860);
+	QCoreApplication::processEvents();
+	ASSERT_EQ(dialog->size(), QSize(1105, 680));
+	QCoreApplication::processEvents();
+	const auto again = list->cards();
+	EXPECT_EQ(again[3]->y(), again[0]->y());
+	EXPECT_GT(again[4]->y(), again[0]->y());
+	EXPECT_EQ(list->size(), QSize(895, 500));
+}
+
 // The list area's loads by kind, text and filter: which list is refreshed
 // and how, what the grid shows and what the empty view says.
 TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
@@ -499,6 +564,20 @@ TEST_F(OpenTemplateTest, CardTexts) {
 		plain->title()->width());
 	EXPECT_EQ(plain->info()->text(), "Shelf | 50*30mm");
 	EXPECT_TRUE(plain->excelMark()->isHidden());
+
+	// A stock name longer than the card gives way in its middle, the size
+	// kept in sight and the whole line in the tip.
+	auto stock = record;
+	stock.labelName = "Etichetta per scaffali termica bianca 40x30";
+	const auto longStock = card(stock);
+	const auto info = longStock->info();
+	const auto whole = QString::fromStdString(stock.labelName) + " | 50*30mm";
+	EXPECT_TRUE(info->text().contains(QChar(0x2026))) << info->text().toStdString();
+	EXPECT_TRUE(info->text().endsWith("50*30mm"));
+	EXPECT_EQ(info->toolTip().toStdString(), whole.toStdString());
+	EXPECT_LE(
+		QFontMetrics(info->font()).horizontalAdvance(info->text()),
+		longStock->width() - 2 - 12);
 
 	record.isExcel = true;
 	const auto bound = card(record);

@@ -163,8 +163,10 @@ TEST_F(SoftwareUpdateTest, FailedOffersRemindLaterAndRetry) {
 	ASSERT_TRUE(later->isVisible());
 	ASSERT_TRUE(retry->isVisible());
 	EXPECT_FALSE(_dialog->installButton()->isVisible());
-	EXPECT_EQ(later->pos(), QPoint(px(288), px(166)));
+	// Right-aligned, "Remind me later" 12 px left of "Retry now".
 	EXPECT_EQ(retry->pos(), QPoint(px(388), px(166)));
+	EXPECT_EQ(later->y(), px(166));
+	EXPECT_EQ(later->geometry().right() + 1 + px(12), retry->x());
 
 	QTest::mouseClick(later, Qt::LeftButton);
 	EXPECT_EQ(_dismissed, 1);

@@ -617,6 +617,9 @@ TEST_F(TemplateDialogsTest, ShareCopiesAndRevealsTheFile) {
 	const auto shown = share->fileName()->text();
 	EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
 	EXPECT_TRUE((name + ".tavrio").startsWith(shown.left(shown.size() - 1)));
+	EXPECT_EQ(
+		share->fileName()->toolTip().toStdString(),
+		(name + ".tavrio").toStdString());
 	CheckWidgetShot(*share, "share_dialog", QSize(400, 236), {
 		{ share->title()->text(), "Send File", QColor(0x1F2124), QRect() },
 		{ share->copyButton()->text(), "Copy File", QColor(0x1F2124), QRect() },

@@ -1,4 +1,6 @@
-// The home page's new-label card and a header strip at 200 %.
+// The home page's new-label card, a header strip and the empty list's
+// view at 200 %.
+#include "Dialog/no_data_view.h"
 #include "MainWindow/home/middle_right_view.h"
 #include "MainWindow/home/navigation_right_view.h"
 
@@ -153,6 +155,44 @@ TEST(HomeCardAt200, StripAndTabsFollowTheScale) {
 		{ strip.tabs()[0]->text(), "Recent", QColor(0x1F, 0x21, 0x24),
 			strip.tabs()[0]->geometry() },
 	});
+}
+
+// The empty list's view in less height than it needs: the picture gives
+// way, down to a third, and the title stays under it and inside the view
+// (the list's bottom cut the title off, in French under the cards of two
+// lines on a 1536 x 1040 window).
+TEST(HomeEmptyStateAt200, ThePictureGivesWayToTheTitle) {
+	auto guard = Tests::StyleGuard(200);
+	auto empty = Dialog::NoDataView(nullptr, true);
+	empty.setFixedWidth(800);
+	empty.show();
+	const auto picture = empty.picture();
+	const auto title = empty.titleLabel();
+	const struct {
+		int available;
+		int picture;
+	} cases[] = {
+		{ 900, 360 },
+		{ 380, -1 }, // between its smallest and its whole size
+		{ 60, 120 },
+		{ 900, 360 },
+	};
+	for (const auto &[available, side] : cases) {
+		empty.fitHeight(available);
+		QApplication::processEvents();
+		if (side > 0) {
+			EXPECT_EQ(picture->height(), side) << available;
+		} else {
+			EXPECT_GT(picture->height(), 120) << available;
+			EXPECT_LT(picture->height(), 360) << available;
+		}
+		EXPECT_EQ(picture->width(), picture->height()) << available;
+		EXPECT_FALSE(picture->pixmap(Qt::ReturnByValue).isNull());
+		EXPECT_EQ(empty.height(), std::max(available, empty.leastHeight()))
+			<< available;
+		EXPECT_GE(title->y(), picture->geometry().bottom()) << available;
+		EXPECT_LE(title->geometry().bottom(), empty.height()) << available;
+	}
 }
 
 } // namespace

@@ -45,8 +45,10 @@ TEST(UpdateDialogsScale200Test, ProgressDialogStates) {
 	auto failedLayer = Dialog::DialogLayerWidget(&parent, std::move(failedBody));
 	failedLayer.show();
 	failed->showFailed();
-	EXPECT_EQ(failed->laterButton()->pos(), QPoint(576, 332));
+	const auto later = failed->laterButton()->geometry();
 	EXPECT_EQ(failed->retryButton()->pos(), QPoint(776, 332));
+	EXPECT_EQ(later.y(), 332);
+	EXPECT_EQ(later.right() + 1 + 24, 776);
 	const auto error = failed->errorLabel();
 	Tests::CheckWidgetShot(*failed, "update_progress_failed_200", QSize(1000, 448), {
 		{ error->text(), "Network error - Please retry",

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <gsl/util>
+
 namespace Graphics {
 namespace {
 
@@ -196,6 +198,12 @@ void HomePage::RightView::subscribe() {
 
 void HomePage::RightView::setViewType(int kind, bool reload) {
 	_viewType = kind;
+	// The page's floor follows the empty view shown or hidden.
+	const auto floor = gsl::finally([&] {
+		if (home) {
+			home->updatePageFloor();
+		}
+	});
 	// The recent list and the empty state live on the first screen.
 	if (kind != kRecent && kind != kRecentAll && kind != kEmpty) {
 		buildHidden();
@@ -287,14 +295,18 @@ void HomePage::RightView::setGridViewHeight() {
 }
 
 int HomePage::RightView::neededHeight() const {
-	// Under the strip, the list's room for a row of its cards.
+	// Under the strip, the list's room for a row of its cards, or the
+	// empty view with its picture at its smallest where it shows.
 	constexpr auto kListFloor = 150;
+	const auto list = _noData->isHidden()
+		? style::ConvertScale(kListFloor)
+		: std::max(style::ConvertScale(kListFloor), _noData->leastHeight());
 	auto result = _layout->contentsMargins().top()
 		+ _layout->contentsMargins().bottom()
 		+ _top->height()
 		+ st::homePage.listTitleBarHeight
 		+ 27
-		+ style::ConvertScale(kListFloor);
+		+ list;
 	if (_bottom && !_bottom->isHidden()) {
 		result += _bottom->height();
 	}

@@ -276,6 +276,20 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	check(object_ptr<Dialog::PrivacySettings>(window), "privacy");
 	check(object_ptr<Dialog::Login>(window), "login");
 	check(object_ptr<Dialog::SoftwareUpdate>(nullptr, nullptr), "update");
+	// The update's end states: downloaded, and failed with its answers.
+	for (const auto failed : { false, true }) {
+		auto update = object_ptr<Dialog::SoftwareUpdate>(nullptr, nullptr);
+		const auto raw = update.data();
+		Dialog::show(std::move(update), Dialog::LayerOption::ReplaceAll);
+		raw->setProgress(3 << 20, 7 << 20);
+		if (failed) {
+			raw->showFailed();
+		} else {
+			raw->showComplete();
+		}
+		walk(failed ? "update_failed" : "update_done");
+		closeLayers();
+	}
 	check(object_ptr<Dialog::CreateCable>(window), "new_cable");
 	check(
 		object_ptr<Dialog::RenameLabel>(0, 1, 0, "Fit", window),
@@ -290,6 +304,14 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 			_dir.filePath("Fit.tavrio"),
 			static_cast<MainWindow*>(window)),
 		"share");
+	// The label-mismatch notice with its check box for every tab.
+	auto general = Dialog::SwitchLabel::Option();
+	general.title = tr::lng_label_switch_info(tr::now).arg("Shelf 40x30");
+	general.labelName = "Shelf 40x30";
+	general.showApplyAll = true;
+	check(
+		object_ptr<Dialog::SwitchLabel>(general, nullptr, nullptr, window),
+		"switch_label");
 	auto cable = Dialog::SwitchLabel::Option();
 	cable.cableEditor = true;
 	cable.labelName = "stock";
