@@ -37,17 +37,14 @@ Login &Session() {
 
 // One login request answered with the reply.
 void LogIn(const QByteArray &reply) {
-	auto &server = Fuzz::Server();
+	(void)Fuzz::Server();
 	// The input's bytes live only during the call.
 	Fuzz::ServerReply() = QByteArray(reply.constData(), reply.size());
 	auto &session = Session();
 	(void)session.userLogin(Login::LoginType::Phone, "5550100", "123456");
 	(void)session.userInfo();
 	session.setToken(QString());
-	// A code that ends the session does so a moment later.
-	QCoreApplication::processEvents();
-	Fuzz::ServerReply() = QByteArray();
-	server.forgetRequests();
+	Fuzz::EndRequests();
 }
 
 void CheckReply(const QByteArray &reply) {

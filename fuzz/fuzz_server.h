@@ -3,6 +3,7 @@
 #include "support/fake_http_server.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 
 namespace Fuzz {
 
@@ -26,6 +27,16 @@ inline Tests::FakeHttpServer &Server() {
 		return server;
 	}();
 	return *result;
+}
+
+// Ends an input's requests: runs what they left queued (a code that ends
+// the session does so a moment later), deletes the closed sockets, and
+// forgets the requests and the reply, so that the input frees what it made.
+inline void EndRequests() {
+	QCoreApplication::processEvents();
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	ServerReply() = QByteArray();
+	Server().forgetRequests();
 }
 
 } // namespace Fuzz

@@ -22,6 +22,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export ASAN_OPTIONS=leak_check_at_exit=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 
+# The readers whose runs touch large parts of the program (see below).
+rare_feature_readers="scene_clipboard template_document account_replies workbook_records"
+
 # One target: its output goes to its log, its verdict to its status file.
 run_target() {
   local target=$1 reader=$2
@@ -36,6 +39,15 @@ run_target() {
     -print_final_stats=1
     -artifact_prefix="$crashes/"
   )
+  # libFuzzer's scheduler looks each feature of a run up in its list of
+  # rare features, which it prunes only once a feature has been seen 255
+  # times; an input that reaches canvases, widgets or the network touches
+  # a hundred thousand features, and that look-up took two thirds of the
+  # run. Pruned after one sighting, the scheduler still favours the inputs
+  # that found something new.
+  case " $rare_feature_readers " in
+    *" $reader "*) options+=(-entropic_feature_frequency_threshold=1) ;;
+  esac
   if [ -f "fuzz/dict/$reader.dict" ]; then
     options+=(-dict="fuzz/dict/$reader.dict")
   fi

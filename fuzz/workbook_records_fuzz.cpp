@@ -68,7 +68,7 @@ void UseRecord(const ExcelFileParamsPtr &file) {
 }
 
 void AskServer(const QByteArray &reply, Layer layer) {
-	auto &server = Fuzz::Server();
+	(void)Fuzz::Server();
 	// The input's bytes live only during the call.
 	Fuzz::ServerReply() = QByteArray(reply.constData(), reply.size());
 	const auto network = DataExcelNetwork::instance();
@@ -87,10 +87,7 @@ void AskServer(const QByteArray &reply, Layer layer) {
 			UseRecord(file);
 		}, "book.xlsx", "https://h/business/app/book.xlsx", "0", true);
 	}
-	// A code that ends the session does so a moment later.
-	QCoreApplication::processEvents();
-	Fuzz::ServerReply() = QByteArray();
-	server.forgetRequests();
+	Fuzz::EndRequests();
 }
 
 } // namespace

@@ -128,11 +128,17 @@ FileRead ReadRegularFile(const QString &path, qint64 limit) {
 		return result;
 	}
 	const auto most = limit;
+	const auto told = std::min(file.size(), most);
 	// One byte past the most tells a file that grew from one that fits.
-	result.bytes.reserve(int(std::min(file.size(), most) + 1));
+	result.bytes.reserve(int(told + 1));
 	while (true) {
 		const auto had = qint64(result.bytes.size());
-		const auto wanted = std::min(kChunk, most + 1 - had);
+		// The size the file told and one byte that finds its end, without
+		// a chunk's worth of room for a small file; only a file that grew
+		// or told no size (under /proc) is read on in whole chunks.
+		const auto wanted = std::min(
+			(had <= told) ? std::min(kChunk, told + 1 - had) : kChunk,
+			most + 1 - had);
 		if (wanted <= 0) {
 			break;
 		}

@@ -281,4 +281,10 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesAndNoMoreThanTheLimit) {
 	const auto whole = base::ReadRegularFile("/proc/self/maps", 1 << 24);
 	EXPECT_EQ(whole.error, Error::None);
 	EXPECT_GT(whole.bytes.size(), 16);
+
+	// A small file under a large limit is held in about its own size, not
+	// in a read chunk of a megabyte.
+	const auto small = base::ReadRegularFile(at("ten"), 1 << 24);
+	EXPECT_EQ(small.bytes, "0123456789");
+	EXPECT_LT(small.bytes.capacity(), 1024);
 }

@@ -17,6 +17,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -241,6 +242,14 @@ void FakeHttpServer::dropHandlers() {
 void FakeHttpServer::forgetRequests() {
 	_requests.clear();
 	_recorded.clear();
+	// A closed connection keeps its request and answer until its socket is
+	// deleted; the live ones still owe their answers.
+	_connections.erase(
+		std::remove_if(
+			_connections.begin(),
+			_connections.end(),
+			[](const Connection &connection) { return !connection.socket; }),
+		_connections.end());
 }
 
 void FakeHttpServer::serveFolder(const QString &prefix, const QString &folder) {

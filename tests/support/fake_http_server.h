@@ -143,8 +143,9 @@ public:
 	// body's locals, while the application's end still sends requests.
 	// Those paths answer 404 from here on.
 	void dropHandlers();
-	// Forgets the requests recorded so far: a process that asks it
-	// millions of times (a fuzz target) keeps none of them.
+	// Forgets the requests recorded so far and the connections whose
+	// socket is deleted: a process that asks it millions of times (a fuzz
+	// target) keeps none of them.
 	void forgetRequests();
 
 	// Targets in order of arrival, and every request in full.
