@@ -24,6 +24,7 @@ public:
 
 	[[nodiscard]] const style::image *closeButtonImage() const override;
 	[[nodiscard]] QPoint closeButtonPos() const override;
+	void fitInto(QSize room) override;
 
 	[[nodiscard]] Ui::Label *title() const;
 	[[nodiscard]] Ui::Label *description() const;
@@ -42,6 +43,7 @@ protected:
 private:
 	void initWidgets();
 	void adaptToIndex();
+	void showTexts();
 	void next();
 	void back();
 
@@ -59,6 +61,8 @@ private:
 	QSpacerItem *_topSpacer = nullptr;
 	QFont _font;
 	bool _adapted = false;
+	// The room the layer gave at the last placement.
+	QSize _room = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
 };
 
