@@ -252,15 +252,15 @@ TEST_P(TextFit, HomeGuideEditorAndDialogsShowWholeTexts) {
 
 	showImportData();
 	walk("import_data");
-	// The sheet row, "Preview File" with it, keeps to the preview's area
-	// left of the column list.
+	// The sheet row, "Preview File" with it, keeps to the tinted preview
+	// area left of the column list, as wide as the dialog leaves it.
 	const auto dialog = topDialog<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
 	const auto preview = dialog->previewFileButton();
 	const auto panel = dialog->previewPanel();
 	EXPECT_LE(
 		preview->mapTo(dialog, QPoint(preview->width(), 0)).x(),
-		panel->x() + st::selectData.previewWidth);
+		panel->x() + dialog->previewLeftAreaWidth());
 	closeLayers();
 }
 
