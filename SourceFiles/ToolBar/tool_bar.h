@@ -113,6 +113,9 @@ private:
 	QPointer<AlignView> _alignView;
 	Config _config;
 	bool _rfidSelected = false;
+	// Set while the groups try their fits: their width changes then are
+	// the fit's own.
+	bool _fitting = false;
 
 };
 
