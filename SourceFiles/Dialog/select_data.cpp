@@ -566,10 +566,9 @@ void SelectData::placeWidgets() {
 	// The row stays in the preview's area: a long caption or "Preview
 	// File" in a longer language takes its width from the sheet box.
 	const auto rowRoom = previewArea - 2 * pad;
-	// Room for a short sheet name beside the box's arrow.
 	const auto narrowestBox = std::min(
 		st.sheetBoxSize.width(),
-		st.sheetBoxSize.height() * 2);
+		st.sheetBoxSize.height() * 3);
 	// The row's width beside the box, its gaps halved in the compact row.
 	const auto besideBox = [&](QSize button, int divisor) {
 		return (st.separatorGap * 3
@@ -591,9 +590,11 @@ void SelectData::placeWidgets() {
 	_previewFileButton->setText(compact ? QString() : previewText);
 	_previewFileButton->setToolTip(compact ? previewText : QString(), true);
 	const auto previewSize = _previewFileButton->calcSize();
+	// The compact row's box narrows further, to a short sheet name beside
+	// its arrow.
 	_sheetBox->setFixedWidth(std::clamp(
 		rowRoom - besideBox(previewSize, divisor),
-		narrowestBox,
+		compact ? (st.sheetBoxSize.height() * 2) : narrowestBox,
 		st.sheetBoxSize.width()));
 	auto x = gap;
 	_sheetLabel->setGeometry(
