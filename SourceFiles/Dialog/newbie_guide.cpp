@@ -26,6 +26,7 @@
 #include "styles/style_Dialog.h"
 #include "styles/palette.h"
 
+#include <QtGui/QFontInfo>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -625,14 +626,17 @@ int TextExtraHeight(const Ui::Label *label) {
 
 void StyleBackButton(QPushButton *button, const QFont &font) {
 	const auto colour = QColor(0x1f, 0x21, 0x24).name();
+	// The application's font is the same at every interface scale: the
+	// button's text follows the scale as the step's other texts do.
+	const auto size = style::ConvertScale(QFontInfo(button->font()).pixelSize());
 	button->setCursor(Qt::PointingHandCursor);
 	button->setFlat(true);
 	button->setStyleSheet(QString(
 		"QPushButton{border:none; background:transparent; color:%1; "
-		"font-family:%2;}QPushButton:hover{color:%3;}").arg(
+		"font-family:%2; font-size:%3px;}QPushButton:hover{color:%1;}").arg(
 			colour,
 			font.family(),
-			colour));
+			QString::number(size)));
 }
 
 QHBoxLayout *StepFooter(

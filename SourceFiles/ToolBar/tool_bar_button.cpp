@@ -78,7 +78,7 @@ bool Button::captionShown() const {
 
 int Button::contentWidth() const {
 	if (!_impl->captionShown) {
-		return _impl->st.icon.width() + 2 * st::defaultButtonPadding;
+		return _impl->st.icon.width() + st::defaultButtonPadding;
 	}
 	const auto advance = _impl->text.isEmpty()
 		? 0
