@@ -173,6 +173,10 @@ int MoveItemGuide::guideWidgetWidth() const {
 	return videoFrame().width();
 }
 
+int MoveItemGuide::guideWidgetHeight() const {
+	return videoFrame().height();
+}
+
 void MoveItemGuide::showEvent(QShowEvent *e) {
 	SetLabelText(_stepNumber.data(), QString::number(index() + 1));
 	// A longer description grows the card beside the video.

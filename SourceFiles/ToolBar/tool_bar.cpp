@@ -239,7 +239,8 @@ void ToolBar::layoutBars() {
 	if (!_leftBar || _fitting) {
 		return;
 	}
-	// The loosest fit that leaves every button whole.
+	// The loosest fit that leaves every button whole; a hidden bar, whose
+	// size comes when it shows, keeps the natural one.
 	_fitting = true;
 	for (const auto fit : { Fit::Natural, Fit::Tight, Fit::IconsOnly }) {
 		_leftBar->setFit(fit);
@@ -247,7 +248,7 @@ void ToolBar::layoutBars() {
 		const auto needed = _leftBar->width()
 			+ _middleBarItems->width()
 			+ st::RightBarWidth;
-		if (needed <= width()) {
+		if (!isVisible() || needed <= width()) {
 			break;
 		}
 	}
@@ -265,6 +266,12 @@ void ToolBar::layoutBars() {
 
 void ToolBar::resizeEvent(QResizeEvent */*e*/) {
 	layoutBars();
+}
+
+void ToolBar::showEvent(QShowEvent *e) {
+	// A size given while hidden reaches the bar before it is visible.
+	layoutBars();
+	RpWidget::showEvent(e);
 }
 
 void ToolBar::paintEvent(QPaintEvent */*e*/) {
