@@ -118,16 +118,13 @@ const style::image *EditLabelGuide::closeButtonImage() const {
 }
 
 QPoint EditLabelGuide::closeButtonPos() const {
-	const auto &st = St();
+	// At the video's top right corner, as the cross is drawn on it.
 	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
-	const auto iw = ImageWidth(st.closeImage);
-	switch (index()) {
-	case 2:
-		return { width() - margin - iw - st.arrowRightSize.width(), margin };
-	case 3:
-		return { width() - margin - iw, st.arrowUpSize.height() + margin };
-	}
-	return QPoint();
+	const auto video = _player->geometry();
+	return {
+		video.x() + video.width() - margin - ImageWidth(St().closeImage),
+		video.y() + margin,
+	};
 }
 
 void EditLabelGuide::adaptToIndex() {
