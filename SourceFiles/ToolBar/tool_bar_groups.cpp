@@ -20,6 +20,11 @@ const auto kLineColor = QColor(230, 235, 233);
 
 constexpr auto kOrderedMiddle = { Revocation, Restore, Align, Rotate, Mirror };
 
+// The gap between two buttons of a group fitted tighter.
+[[nodiscard]] int TightGap() {
+	return st::defaultButtonPadding / 2;
+}
+
 } // namespace
 
 void SetButtonShown(Ui::AbstractButton *button, bool shown) {
@@ -41,11 +46,6 @@ LeftBar::LeftBar(QWidget *parent) : RpWidget(parent) {
 		button->setClickHandler([=] { _clicked.fire_copy(index); });
 	}
 	relayoutButtons();
-}
-
-// The gap between two buttons of a group fitted tighter.
-[[nodiscard]] int TightGap() {
-	return st::defaultButtonPadding / 2;
 }
 
 void LeftBar::setFit(Fit fit) {
