@@ -24,6 +24,17 @@ namespace Dialog {
 namespace {
 
 constexpr auto kCornerRadius = 14.;
+// The dialog's layout before scaling: the picture at the left, the texts
+// and the button in a column beside it.
+constexpr auto kWidth = 810;
+constexpr auto kHeight = 370;
+constexpr auto kMargin = 20;
+constexpr auto kGap = 25;
+constexpr auto kPictureWidth = 370;
+constexpr auto kPictureHeight = 330;
+constexpr auto kTextWidth = 350;
+// Qt's own box at 100 %.
+constexpr auto kCheckBoxSide = 13;
 
 using Ui::px;
 
@@ -56,7 +67,7 @@ CreateCable::CreateCable(QWidget *parent)
 	_close->resize(
 		st::defaultAboutApp.closeButton.width, st::defaultAboutApp.closeButton.height);
 
-	_picture.setFixedSize(px(370), px(330));
+	_picture.setFixedSize(px(kPictureWidth), px(kPictureHeight));
 	_picture.setText(QString());
 	auto image = createImage(":/Dialog/cable_new");
 	if (!image.isNull()) {
@@ -74,11 +85,14 @@ CreateCable::CreateCable(QWidget *parent)
 	font.setPixelSize(px(13));
 	font.setWeight(50);
 	_checkBox->setText(tr::lng_msg_1_9_0_6(tr::now));
+	// The box itself at the interface scale too, as its text.
 	_checkBox->setStyleSheet(
 		QString("QCheckBox { font-size: %1px "
-				"!important; font-family:'%2' !important; color: #525252; }")
+				"!important; font-family:'%2' !important; color: #525252; }"
+				"QCheckBox::indicator { width: %3px; height: %3px; }")
 			.arg(font.pixelSize())
-			.arg(font.family()));
+			.arg(font.family())
+			.arg(px(kCheckBoxSide)));
 	_checkBox->setObjectName("CheckBox");
 	_checkBox->setTristate(false);
 	_checkBox->setVisible(true);
@@ -88,9 +102,9 @@ CreateCable::CreateCable(QWidget *parent)
 	_checkBox->adjustSize();
 
 	_title.setText(tr::lng_new_cable_label(tr::now));
-	_title.setFixedSize(px(350), px(22));
+	_title.setFixedSize(px(kTextWidth), px(22));
 	_description.setText(tr::lng_msg_1_9_0_5(tr::now));
-	_description.setFixedSize(px(350), px(42));
+	_description.setFixedSize(px(kTextWidth), px(42));
 
 	font.setPixelSize(px(20));
 	_title.setStyleSheet(LabelSheet(font, "#1F2124"));
@@ -110,7 +124,7 @@ CreateCable::CreateCable(QWidget *parent)
 CreateCable::~CreateCable() = default;
 
 void CreateCable::prepare() {
-	setFixedSize(px(810), px(370));
+	frame().setSize(QSize(px(kWidth), px(kHeight)));
 	_close->show();
 	_start->show();
 	_close->setFixedSize(
@@ -121,8 +135,8 @@ void CreateCable::prepare() {
 	_start->setClickHandler([=] {
 		start();
 	});
-	frame().setSize(size());
 }
+
 
 void CreateCable::start() {
 	if (_checkBox && _checkBox->isChecked()) {
@@ -134,13 +148,31 @@ void CreateCable::start() {
 }
 
 void CreateCable::resizeEvent(QResizeEvent *e) {
-	frame().setSize(e->size());
+	// Narrower than its style, the dialog takes the room from the
+	// picture, which keeps its proportions, and then from the texts.
+	const auto lack = std::max(px(kWidth) - width(), 0);
+	const auto picture = std::max(
+		px(kPictureWidth) - lack,
+		px(kPictureWidth) / 2);
+	_picture.setFixedSize(
+		picture,
+		picture * px(kPictureHeight) / px(kPictureWidth));
+	const auto left = px(kMargin) + _picture.width() + px(kGap);
+	const auto column = std::max(width() - left - px(kGap), 0);
 	_close->move(width() - _close->width() - px(20), px(20));
-	_picture.move(px(20), px(20));
-	_title.move(px(415), px(35));
-	_description.move(px(415), px(70));
-	_checkBox->move(px(415), px(268));
-	_start->move(px(415), px(302));
+	_picture.move(
+		px(kMargin),
+		px(kMargin) + (px(kPictureHeight) - _picture.height()) / 2);
+	_title.setFixedWidth(std::min(px(kTextWidth), column));
+	_description.setFixedWidth(_title.width());
+	_description.setFixedHeight(std::max(
+		px(42),
+		_description.heightForWidth(_description.width())));
+	_start->resize(std::min(st::createCableDialog.width, column), _start->height());
+	_title.move(left, px(35));
+	_description.move(left, px(70));
+	_checkBox->move(left, px(268));
+	_start->move(left, px(302));
 	Content::resizeEvent(e);
 }
 

@@ -58,7 +58,7 @@ EditLabelGuide::EditLabelGuide(QWidget *parent)
 	_player = new Ui::MediaPlayerWidget(nullptr, true, true);
 	_player->setFixedSize(st.videoSize);
 	_player->setCornerRadius(st.radius, true);
-	_contentLayout->addWidget(_player);
+	_contentLayout->addWidget(_player, 0, Qt::AlignHCenter);
 	_player->update();
 	_contentLayout->addItem(new QSpacerItem(0, textTop + videoBottom));
 	AddInsetRow(_contentLayout, title(), textInset);
@@ -74,16 +74,13 @@ const style::image *EditLabelGuide::closeButtonImage() const {
 }
 
 QPoint EditLabelGuide::closeButtonPos() const {
-	const auto &st = St();
+	// At the video's top right corner, as the cross is drawn on it.
 	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
-	const auto iw = ImageWidth(st.closeImage);
-	switch (index()) {
-	case 2:
-		return { width() - margin - iw - st.arrowRightSize.width(), margin };
-	case 3:
-		return { width() - margin - iw, st.arrowUpSize.height() + margin };
-	}
-	return QPoint();
+	const auto video = _player->geometry();
+	return {
+		video.x() + video.width() - margin - ImageWidth(St().closeImage),
+		video.y() + margin,
+	};
 }
 
 void EditLabelGuide::adaptToIndex() {
@@ -91,7 +88,6 @@ void EditLabelGuide::adaptToIndex() {
 		return;
 	}
 	_adapted = true;
-	const auto &st = St();
 	const auto drop = [](QBoxLayout *layout, QSpacerItem *&spacer) {
 		if (spacer) {
 			layout->removeItem(spacer);
@@ -104,9 +100,6 @@ void EditLabelGuide::adaptToIndex() {
 		drop(_mainLayout.data(), _leftSpacer);
 		break;
 	case 3:
-		resize(
-			width() - st.arrowLeftSize.width(),
-			height() + st.arrowUpSize.height());
 		drop(_mainLayout.data(), _leftSpacer);
 		break;
 	default:
@@ -118,8 +111,30 @@ void EditLabelGuide::adaptToIndex() {
 	_mainLayout->activate();
 }
 
-void EditLabelGuide::showEvent(QShowEvent *e) {
+void EditLabelGuide::fitInto(QSize room) {
+	_room = room;
 	adaptToIndex();
+	showTexts();
+	const auto &st = St();
+	const auto up = (index() == 3);
+	// A longer description grows the card, which paints by the height.
+	static_cast<void>(remeasureText());
+	const auto full = st.size.height()
+		+ (up ? st.arrowUpSize.height() : 0)
+		+ textExtra();
+	const auto video = std::max(
+		st.videoSize.height() - std::max(full - room.height(), 0),
+		st.videoSize.height() / 2);
+	_player->setFixedSize(
+		st.videoSize.width() * video / st.videoSize.height(),
+		video);
+	resize(
+		st.size.width() - (up ? st.arrowLeftSize.width() : 0),
+		full - (st.videoSize.height() - video));
+	_mainLayout->activate();
+}
+
+void EditLabelGuide::showTexts() {
 	switch (index()) {
 	case 2:
 		SetLabelText(title(), tr::lng_user_guidance_msg17(tr::now));
@@ -137,8 +152,11 @@ void EditLabelGuide::showEvent(QShowEvent *e) {
 		SetLabelText(stepNumber(), QString::number(index() + 1));
 		break;
 	}
-	// A longer description grows the card, which paints by the height.
-	resize(width(), height() + remeasureText());
+}
+
+void EditLabelGuide::showEvent(QShowEvent *e) {
+	// Shown without the layer's placement, it takes the room it had.
+	fitInto(_room);
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		const auto number = (index() == 0)
@@ -186,8 +204,15 @@ void EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
 		break;
 	}
 	const auto textTop = st.titleSpacing;
-	const auto V = top + st.videoPosition.y() + st.videoSize.height();
+	const auto V = top + st.videoPosition.y() + _player->height();
 	auto path = QPainterPath();
+	if (_player->width() < st.videoSize.width()) {
+		// A smaller video lies on the card, not beside it.
+		path.addRoundedRect(
+			QRectF(left, top, bubbleWidth, V - top + R),
+			R,
+			R);
+	}
 	path.addRect(left, V, bubbleWidth, textTop);
 	path.addRoundedRect(
 		QRectF(left, V + textTop - R, bubbleWidth, H - V - textTop + R),

@@ -21,6 +21,7 @@ public:
 
 	[[nodiscard]] const style::image *closeButtonImage() const override;
 	[[nodiscard]] QPoint closeButtonPos() const override;
+	void fitInto(QSize room) override;
 
 	[[nodiscard]] Ui::PushButton *nextButton() const {
 		return forwardButton();
@@ -35,6 +36,7 @@ protected:
 
 private:
 	void adaptToIndex();
+	void showTexts();
 	void forward() override;
 	void back() override;
 
@@ -44,6 +46,8 @@ private:
 	QSpacerItem *_leftSpacer = nullptr;
 	QSpacerItem *_topSpacer = nullptr;
 	bool _adapted = false;
+	// The room the layer gave at the last placement.
+	QSize _room = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
 };
 

@@ -21,6 +21,8 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog::NewbieGuide {
 namespace {
 
@@ -48,8 +50,6 @@ MoveItemGuide::MoveItemGuide(QWidget *parent)
 	const auto videoTop = st.videoPosition.y();
 	const auto textTop = st.titleSpacing;
 	const auto textInset = st.rowMargin;
-	const auto frame = videoFrame();
-	resize(gap + st.size.width() + frame.width(), frame.height());
 	_mainLayout->setSpacing(0);
 	_mainLayout->setContentsMargins(0, 0, 0, 0);
 	_mainLayout->addItem(new QSpacerItem(sideInset, 0));
@@ -59,7 +59,11 @@ MoveItemGuide::MoveItemGuide(QWidget *parent)
 	_player = new Ui::MediaPlayerWidget(nullptr, true, true);
 	_player->setFixedSize(st.videoSize);
 	_player->setCornerRadius(st.radius, false);
+	fitInto(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 	video->addWidget(_player);
+	// The video stays at the frame's top when the card beside it is the
+	// taller.
+	video->addStretch(1);
 	_player->update();
 	_mainLayout->addLayout(video);
 	_mainLayout->addItem(new QSpacerItem(
@@ -84,8 +88,31 @@ QRect MoveItemGuide::videoFrame() const {
 	return QRect(
 		0,
 		0,
-		st.videoSize.width() + 2 * st.videoPosition.x(),
-		st.videoSize.height() + 2 * st.videoPosition.y());
+		_player->width() + 2 * st.videoPosition.x(),
+		_player->height() + 2 * st.videoPosition.y());
+}
+
+void MoveItemGuide::fitInto(QSize room) {
+	const auto &st = St();
+	const auto gap = st::defaultNewbieGuideLayer.contentSpacing;
+	const auto inset = st.videoPosition * 2;
+	const auto card = gap + st.size.width();
+	// The frame and the card beside it in the room's width, the frame in
+	// its height; never below half the video's own size.
+	const auto factor = std::clamp(std::min(
+		double(room.width() - card - inset.x()) / st.videoSize.width(),
+		double(room.height() - inset.y()) / st.videoSize.height()),
+		0.5,
+		1.);
+	_player->setFixedSize(
+		int(st.videoSize.width() * factor),
+		int(st.videoSize.height() * factor));
+	static_cast<void>(remeasureText());
+	const auto frame = videoFrame();
+	// A smaller frame may end above the card beside it.
+	resize(
+		card + frame.width(),
+		std::max(frame.height(), st.cardTop + st.size.height() + textExtra()));
 }
 
 const style::image *MoveItemGuide::closeButtonImage() const {
@@ -101,6 +128,10 @@ QPoint MoveItemGuide::closeButtonPos() const {
 
 int MoveItemGuide::guideWidgetWidth() const {
 	return videoFrame().width();
+}
+
+int MoveItemGuide::guideWidgetHeight() const {
+	return videoFrame().height();
 }
 
 void MoveItemGuide::showEvent(QShowEvent *e) {

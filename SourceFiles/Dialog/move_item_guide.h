@@ -21,6 +21,8 @@ public:
 	[[nodiscard]] QPoint closeButtonPos() const override;
 	// The video frame alone: the layer centres it on the canvas.
 	[[nodiscard]] int guideWidgetWidth() const override;
+	[[nodiscard]] int guideWidgetHeight() const override;
+	void fitInto(QSize room) override;
 
 	// The video frame, in the panel's coordinates.
 	[[nodiscard]] QRect videoFrame() const;

@@ -26,6 +26,7 @@
 #include "styles/style_Dialog.h"
 #include "styles/palette.h"
 
+#include <QtGui/QFontInfo>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -74,6 +75,27 @@ void PaintOutline(
 	p.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 	p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 	p.restore();
+}
+
+// The room a step has in a window of `size`: above, below or beside the
+// hole it points at (the window may pull it along that side, not over
+// the hole), or the whole window for a step over its target.
+[[nodiscard]] QSize RoomBeside(
+		const NewbieGuideLayerOption &option,
+		QRectF hole,
+		QSize size,
+		int gap) {
+	if (!option.clip) {
+		return size;
+	}
+	const auto area = hole.toAlignedRect();
+	switch (unsigned(option.placement)) {
+	case 0: return { size.width(), area.top() - gap };
+	case 1: return { size.width(), size.height() - area.bottom() - 1 - gap };
+	case 2:
+	case 3: return { area.left() - gap, size.height() };
+	}
+	return { size.width() - area.right() - 1 - gap, size.height() };
 }
 
 [[nodiscard]] LeftBar::LeftBar *GeneralPalette(EditorWindow *main) {
@@ -131,6 +153,9 @@ int NewbieGuideLayerContent::guideWidgetWidth() const {
 
 int NewbieGuideLayerContent::guideWidgetHeight() const {
 	return height();
+}
+
+void NewbieGuideLayerContent::fitInto(QSize /*room*/) {
 }
 
 Ui::IconButton *NewbieGuideLayerContent::closeButton() const {
@@ -277,8 +302,7 @@ void NewbieGuideLayer::refreshGuideWidget(
 	const auto &st = st::defaultNewbieGuideLayer;
 	const auto base = parentWidget();
 	const auto m = option.expand ? st.cutoutMargin : 0;
-	const auto gw = double(content->guideWidgetWidth());
-	auto position = QPointF();
+	const auto gap = st.contentSpacing;
 	if (option.clip) {
 		const auto p = base ? target->mapTo(base, QPoint()) : target->pos();
 		_hole = QRectF(
@@ -286,7 +310,15 @@ void NewbieGuideLayer::refreshGuideWidget(
 			p.y() - m,
 			target->width() + 2 * m,
 			target->height() + 2 * m);
-		const auto gap = st.contentSpacing;
+	} else {
+		_hole = QRectF();
+	}
+	if (base) {
+		content->fitInto(RoomBeside(option, _hole, base->size(), gap));
+	}
+	const auto gw = double(content->guideWidgetWidth());
+	auto position = QPointF();
+	if (option.clip) {
 		const auto x = _hole.x();
 		const auto y = _hole.y();
 		const auto w = _hole.width();
@@ -300,7 +332,6 @@ void NewbieGuideLayer::refreshGuideWidget(
 		default: position = { x + w + gap, y }; break;
 		}
 	} else {
-		_hole = QRectF();
 		const auto local = QPoint(
 			(target->width() - content->guideWidgetWidth()) / 2,
 			(target->height() - content->guideWidgetHeight()) / 2);
@@ -321,6 +352,7 @@ void NewbieGuideLayer::refreshGuideWidget(
 	}
 	_content = content;
 	_contentPos = position;
+
 	const auto point = QPoint(int(position.x()), int(position.y()));
 	if (_mask) {
 		content->move(point);
@@ -443,6 +475,9 @@ void showLayer(
 	layer->setOption(option);
 	layer->refreshGuideWidget(option, option.target, panel);
 	layer->show();
+	// Shown, a step's wrapped texts may take more lines than measured
+	// hidden: it is placed again by its final size.
+	layer->refreshGuideWidget(option, option.target, panel);
 	layer->raise();
 }
 
@@ -662,14 +697,17 @@ int TextExtraHeight(const Ui::Label *label) {
 
 void StyleBackButton(QPushButton *button, const QFont &font) {
 	const auto colour = QColor(0x1f, 0x21, 0x24).name();
+	// The application's font is the same at every interface scale: the
+	// button's text follows the scale as the step's other texts do.
+	const auto size = style::ConvertScale(QFontInfo(button->font()).pixelSize());
 	button->setCursor(Qt::PointingHandCursor);
 	button->setFlat(true);
 	button->setStyleSheet(QString(
 		"QPushButton{border:none; background:transparent; color:%1; "
-		"font-family:%2;}QPushButton:hover{color:%3;}").arg(
+		"font-family:%2; font-size:%3px;}QPushButton:hover{color:%1;}").arg(
 			colour,
 			font.family(),
-			colour));
+			QString::number(size)));
 }
 
 QHBoxLayout *StepFooter(

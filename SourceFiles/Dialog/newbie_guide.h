@@ -62,6 +62,11 @@ public:
 	[[nodiscard]] virtual QColor clipBorderColor() const;
 	[[nodiscard]] virtual int guideWidgetWidth() const;
 	[[nodiscard]] virtual int guideWidgetHeight() const;
+	// Called before the step is placed, with the room the window leaves
+	// it beside its target: a step larger than that gives up the size of
+	// its video, which keeps its proportions, so that its texts and
+	// buttons stay in the window.
+	virtual void fitInto(QSize room);
 
 	// Which step of its guide this panel is; -1 until it is shown.
 	[[nodiscard]] int index() const {

@@ -541,7 +541,6 @@ void SelectData::placeWidgets() {
 		st.formLabel.minSize.width(),
 		st.formLabel.maxSize.width());
 	const auto boxHeight = st.sheetBoxSize.height();
-	const auto previewSize = _previewFileButton->calcSize();
 	// Print column names: label, help and switch at the panel's right.
 	const auto panelRight = left + panelWidth - st.headerRightGap;
 	const auto headerMiddle = panelTop + st.panelHeaderHeight / 2;
@@ -564,49 +563,61 @@ void SelectData::placeWidgets() {
 		headerWidth,
 		st.printColumnNamesLabel.minSize.height());
 
-	// The row stays in the preview's area, or where the preview has given
-	// up its width, left of "Print Column Names": a long caption or
-	// "Preview File" in a longer language takes its width from the sheet
-	// box.
-	const auto rowRoom = std::min(
-		st.previewWidth,
-		std::max(previewArea, _headerLabel->x() - left - st.separatorGap))
-		- 2 * pad;
-	const auto besideBox = st.separatorGap
-		+ sheetCaption
-		+ st.helpGap
-		+ st.separatorGap
-		+ st.separatorSize.width()
-		+ st.separatorGap
-		+ (_previewFileButton->isHidden()
-			? 0
-			: (previewSize.width() + st.separatorGap));
+	// The row stays in the preview's area: a long caption or "Preview
+	// File" in a longer language takes its width from the sheet box.
+	const auto rowRoom = previewArea - 2 * pad;
+	const auto narrowestBox = std::min(
+		st.sheetBoxSize.width(),
+		st.sheetBoxSize.height() * 3);
+	// The row's width beside the box, its gaps halved in the compact row.
+	const auto besideBox = [&](QSize button, int divisor) {
+		return (st.separatorGap * 3
+				+ st.helpGap
+				+ (_previewFileButton->isHidden() ? 0 : st.separatorGap))
+				/ divisor
+			+ sheetCaption
+			+ st.separatorSize.width()
+			+ (_previewFileButton->isHidden() ? 0 : button.width());
+	};
+	// Where even the narrowest sheet box leaves no room for it, the row
+	// is compact: "Preview File" shows its icon, its text in its tip.
+	const auto previewText = tr::lng_msg_1_8_0_13(tr::now);
+	_previewFileButton->setText(previewText);
+	const auto compact = (besideBox(_previewFileButton->calcSize(), 1)
+		+ narrowestBox > rowRoom);
+	const auto divisor = compact ? 2 : 1;
+	const auto gap = st.separatorGap / divisor;
+	_previewFileButton->setText(compact ? QString() : previewText);
+	_previewFileButton->setToolTip(compact ? previewText : QString(), true);
+	const auto previewSize = _previewFileButton->calcSize();
+	// The compact row's box narrows further, to a short sheet name beside
+	// its arrow.
 	_sheetBox->setFixedWidth(std::clamp(
-		rowRoom - besideBox,
-		std::min(st.sheetBoxSize.width(), st.sheetBoxSize.height() * 3),
+		rowRoom - besideBox(previewSize, divisor),
+		compact ? (st.sheetBoxSize.height() * 2) : narrowestBox,
 		st.sheetBoxSize.width()));
-	auto x = st.separatorGap;
+	auto x = gap;
 	_sheetLabel->setGeometry(
 		x,
 		(boxHeight + 2 - st.formLabel.minSize.height()) / 2,
 		sheetCaption,
 		st.formLabel.minSize.height());
-	x += sheetCaption + st.helpGap;
+	x += sheetCaption + st.helpGap / divisor;
 	_sheetBox->move(x, 1);
-	x += _sheetBox->width() + st.separatorGap;
+	x += _sheetBox->width() + gap;
 	_separator->setGeometry(
 		x,
 		(boxHeight + 2 - st.separatorSize.height()) / 2,
 		st.separatorSize.width(),
 		st.separatorSize.height());
-	x += st.separatorSize.width() + st.separatorGap;
+	x += st.separatorSize.width() + gap;
 	_previewFileButton->setGeometry(
 		x,
 		(boxHeight + 2 - previewSize.height()) / 2,
 		previewSize.width(),
 		previewSize.height());
 	if (!_previewFileButton->isHidden()) {
-		x += previewSize.width() + st.separatorGap;
+		x += previewSize.width() + gap;
 	}
 	_sheetRow->setGeometry(
 		left + pad,

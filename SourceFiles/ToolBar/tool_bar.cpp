@@ -73,6 +73,12 @@ ToolBar::ToolBar(QWidget *parent)
 	) | rpl::with_next([=](Index index) {
 		middleClicked(index);
 	}, lifetime());
+	// A button shown or hidden, or Unlock in Lock's place, changes the
+	// room the groups need.
+	_middleBarItems->widthValue(
+	) | rpl::with_next([=] {
+		layoutBars();
+	}, lifetime());
 	layoutBars();
 }
 
@@ -230,10 +236,23 @@ void ToolBar::updateUndoOrRedo(int state) {
 }
 
 void ToolBar::layoutBars() {
-	if (!_leftBar) {
+	if (!_leftBar || _fitting) {
 		return;
 	}
-	_leftBar->relayoutButtons();
+	// The loosest fit that leaves every button whole; a hidden bar, whose
+	// size comes when it shows, keeps the natural one.
+	_fitting = true;
+	for (const auto fit : { Fit::Natural, Fit::Tight, Fit::IconsOnly }) {
+		_leftBar->setFit(fit);
+		_middleBarItems->setFit(fit);
+		const auto needed = _leftBar->width()
+			+ _middleBarItems->width()
+			+ st::RightBarWidth;
+		if (!isVisible() || needed <= width()) {
+			break;
+		}
+	}
+	_fitting = false;
 	const auto middle = std::max(
 		width() - _leftBar->width() - st::RightBarWidth,
 		0);
@@ -247,6 +266,12 @@ void ToolBar::layoutBars() {
 
 void ToolBar::resizeEvent(QResizeEvent */*e*/) {
 	layoutBars();
+}
+
+void ToolBar::showEvent(QShowEvent *e) {
+	// A size given while hidden reaches the bar before it is visible.
+	layoutBars();
+	RpWidget::showEvent(e);
 }
 
 void ToolBar::paintEvent(QPaintEvent */*e*/) {

@@ -97,6 +97,7 @@ public:
 protected:
 	void paintEvent(QPaintEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
+	void showEvent(QShowEvent *e) override;
 
 private:
 	void middleClicked(Index index);
@@ -113,6 +114,9 @@ private:
 	QPointer<AlignView> _alignView;
 	Config _config;
 	bool _rfidSelected = false;
+	// Set while the groups try their fits: their width changes then are
+	// the fit's own.
+	bool _fitting = false;
 
 };
 

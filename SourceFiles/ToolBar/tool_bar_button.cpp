@@ -34,6 +34,7 @@ struct Button::Impl {
 
 	const QFont font;
 	const QString text;
+	bool captionShown = true;
 	// Shares the pictures of the module's record without owning them.
 	const style::ToolBarButton st;
 };
@@ -57,7 +58,28 @@ const QString &Button::text() const {
 	return _impl->text;
 }
 
+QFont Button::textFont() const {
+	return _impl->font;
+}
+
+void Button::setCaptionShown(bool shown) {
+	if (_impl->captionShown == shown) {
+		return;
+	}
+	_impl->captionShown = shown;
+	setToolTip(shown ? QString() : _impl->text, false);
+	setFixedSize(contentWidth(), _impl->st.height);
+	update();
+}
+
+bool Button::captionShown() const {
+	return _impl->captionShown;
+}
+
 int Button::contentWidth() const {
+	if (!_impl->captionShown) {
+		return _impl->st.icon.width() + st::defaultButtonPadding;
+	}
 	const auto advance = _impl->text.isEmpty()
 		? 0
 		: QFontMetrics(_impl->font).horizontalAdvance(_impl->text);
@@ -95,6 +117,14 @@ void Button::paintEvent(QPaintEvent */*e*/) {
 	}
 
 	const auto content = contentWidth();
+	if (!_impl->captionShown) {
+		icon.paint(
+			p,
+			(content - icon.width()) / 2,
+			(height() - icon.height()) / 2,
+			width());
+		return;
+	}
 	icon.paint(p, (content - icon.width()) / 2, st.iconTop, width());
 
 	p.setFont(_impl->font);

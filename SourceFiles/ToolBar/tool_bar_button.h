@@ -25,6 +25,13 @@ public:
 	void setEnterCallback(Fn<void()> callback);
 
 	[[nodiscard]] const QString &text() const;
+	[[nodiscard]] QFont textFont() const;
+
+	// Without its caption the button is its picture alone and the caption
+	// is its tip: a tool bar too narrow for the captions keeps every
+	// command in reach.
+	void setCaptionShown(bool shown);
+	[[nodiscard]] bool captionShown() const;
 
 protected:
 	void paintEvent(QPaintEvent *e) override;

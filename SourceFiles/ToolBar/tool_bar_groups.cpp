@@ -20,6 +20,11 @@ const auto kLineColor = QColor(230, 235, 233);
 
 constexpr auto kOrderedMiddle = { Revocation, Restore, Align, Rotate, Mirror };
 
+// The gap between two buttons of a group fitted tighter.
+[[nodiscard]] int TightGap() {
+	return st::defaultButtonPadding / 2;
+}
+
 } // namespace
 
 void SetButtonShown(Ui::AbstractButton *button, bool shown) {
@@ -43,6 +48,14 @@ LeftBar::LeftBar(QWidget *parent) : RpWidget(parent) {
 	relayoutButtons();
 }
 
+void LeftBar::setFit(Fit fit) {
+	_fit = fit;
+	for (const auto button : _buttons) {
+		button->setCaptionShown(fit != Fit::IconsOnly);
+	}
+	relayoutButtons();
+}
+
 void LeftBar::relayoutButtons() {
 	auto count = 0;
 	auto sum = 0;
@@ -52,7 +65,9 @@ void LeftBar::relayoutButtons() {
 			sum += button->width();
 		}
 	}
-	const auto margin = st::LeftBarButtonHMargin;
+	const auto margin = (_fit == Fit::Natural)
+		? st::LeftBarButtonHMargin
+		: TightGap();
 	const auto content = count ? (sum + margin * (count + 1)) : 0;
 	setFixedWidth((st::LeftBarMinWidth > 0)
 		? std::max(st::LeftBarMinWidth, content)
@@ -187,13 +202,24 @@ QList<QGraphicsItem*> MiddleBarItems::selection() const {
 	return result;
 }
 
+void MiddleBarItems::setFit(Fit fit) {
+	_fit = fit;
+	for (const auto &[index, button] : _buttons) {
+		button->setCaptionShown(fit != Fit::IconsOnly);
+	}
+	relayoutVisibleButtons();
+}
+
 void MiddleBarItems::relayoutVisibleButtons() {
+	const auto padding = (_fit == Fit::Natural)
+		? st::defaultButtonPadding
+		: TightGap();
 	auto x = st::defaultButtonPosX;
 	for (const auto index : kOrderedMiddle) {
 		const auto found = button(index);
 		if (found && found->isVisibleTo(this)) {
 			found->move(x, st::defaultButtonPosY);
-			x += found->width() + st::defaultButtonPadding;
+			x += found->width() + padding;
 		}
 	}
 	const auto lock = button(Lock);
@@ -207,8 +233,7 @@ void MiddleBarItems::relayoutVisibleButtons() {
 		if (unlockShown) {
 			unlock->move(x, st::defaultButtonPosY);
 		}
-		x += st::defaultButtonPadding
-			+ (lockShown ? lock->width() : unlock->width());
+		x += padding + (lockShown ? lock->width() : unlock->width());
 	}
 	setFixedWidth(std::max(x, st::defaultButtonPosX));
 }

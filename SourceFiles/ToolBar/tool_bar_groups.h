@@ -41,6 +41,14 @@ struct Config {
 	bool showLock = true;
 };
 
+// How the tool bar fits a window narrower than its groups: the natural
+// spacing, tighter gaps, then the buttons without their captions.
+enum class Fit {
+	Natural,
+	Tight,
+	IconsOnly,
+};
+
 // One button of the left group before it is built.
 struct ButtonInfo {
 	QString text;
@@ -61,6 +69,7 @@ public:
 
 	// Fits the group to its visible buttons and places them.
 	void relayoutButtons();
+	void setFit(Fit fit);
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
@@ -69,6 +78,7 @@ protected:
 private:
 	rpl::event_stream<Index> _clicked;
 	std::vector<Button*> _buttons;
+	Fit _fit = Fit::Natural;
 
 };
 
@@ -102,6 +112,7 @@ public:
 	// Whether a stored item that still exists is locked.
 	[[nodiscard]] bool containsLock() const;
 	void relayoutVisibleButtons();
+	void setFit(Fit fit);
 
 	void setConfig(const Config &config);
 	// Keeps the canvas items of the selection; the count is of them all.
@@ -124,6 +135,7 @@ private:
 	rpl::event_stream<Index> _clicked;
 	std::map<Index, Button*> _buttons;
 	Config _config;
+	Fit _fit = Fit::Natural;
 
 };
 

@@ -573,13 +573,24 @@ TEST_F(NewbieGuideTest, EditorStepsGoNextAndBackWithTheirTargetsAndEvents) {
 	auto move = dynamic_cast<Guide::MoveItemGuide*>(layer()->content());
 	ASSERT_NE(move, nullptr);
 	EXPECT_EQ(move->index(), 1);
-	EXPECT_EQ(move->guideWidgetWidth(), 2 * 3 + 594);
+	// The video at its size where the window has room for the bubble
+	// beside it, else smaller with its proportions: the whole step stays
+	// in the window.
+	const auto &moveSt = st::defaultNewbieMoveItemGuide;
+	const auto video = move->player()->size();
+	EXPECT_EQ(move->guideWidgetWidth(), 2 * 3 + video.width());
+	EXPECT_LE(video.width(), moveSt.videoSize.width());
+	EXPECT_LE(
+		std::abs(video.width() * moveSt.videoSize.height()
+			- video.height() * moveSt.videoSize.width()),
+		moveSt.videoSize.width());
+	EXPECT_TRUE(QRect(QPoint(), layer()->size()).contains(move->geometry()));
 	EXPECT_TRUE(layer()->hole().isNull());
 	const auto frame = move->videoFrame().translated(move->pos());
 	const auto canvas = QRect(view->mapTo(_main, QPoint()), view->size());
 	EXPECT_LE(std::abs(frame.center().y() - canvas.center().y()), 1);
-	// Centred on the canvas where the window has room for the bubble
-	// beside it; in this narrow window the step is pulled inside.
+	// Centred on the canvas where the window has room, else pulled
+	// inside.
 	if (move->x() > 0 && move->geometry().right() < layer()->width() - 1) {
 		EXPECT_LE(std::abs(frame.center().x() - canvas.center().x()), 1);
 	} else {

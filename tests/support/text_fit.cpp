@@ -1,5 +1,6 @@
 #include "text_fit.h"
 
+#include "ToolBar/tool_bar_button.h"
 #include "ui/text/text_font.h"
 #include "ui/text/text_util.h"
 #include "lang/lang_instance.h"
@@ -256,6 +257,23 @@ constexpr auto kEllipsis = QChar(0x2026);
 	return QString("wider");
 }
 
+// A tool bar button's caption under its picture, or its caption in its
+// tip where it shows the picture alone.
+[[nodiscard]] std::optional<QString> CheckToolButton(
+		const ToolBar::Button *button) {
+	const auto text = button->text();
+	if (text.trimmed().isEmpty()) {
+		return std::nullopt;
+	} else if (!button->captionShown()) {
+		return WholeInToolTip(button, text)
+			? std::nullopt
+			: std::make_optional(QString("elided"));
+	}
+	return (Advance(button->textFont(), text) > button->width() + kSlack)
+		? std::make_optional(QString("wider"))
+		: std::nullopt;
+}
+
 // The text the widget draws, why it is cut, if it is, and where its
 // glyphs lie in the widget (empty where the walk cannot tell).
 struct Drawn {
@@ -360,6 +378,19 @@ struct Drawn {
 		};
 	} else if (const auto icon = dynamic_cast<const Ui::IconButton*>(widget)) {
 		return Drawn{ icon->text(), CheckIconButton(icon), IconButtonArea(icon) };
+	} else if (const auto tool = dynamic_cast<const ToolBar::Button*>(widget)) {
+		// The caption's line under the picture, where it is drawn.
+		const auto font = QFontMetrics(tool->textFont());
+		const auto line = QRect(
+			0,
+			tool->height() - font.height(),
+			tool->width(),
+			font.height());
+		return Drawn{
+			tool->text(),
+			CheckToolButton(tool),
+			tool->captionShown() ? QRegion(line) : QRegion(),
+		};
 	} else if (const auto qlabel = qobject_cast<const QLabel*>(widget)) {
 		if (qlabel->pixmap(Qt::ReturnByValue).isNull()) {
 			return Drawn{

@@ -17,10 +17,11 @@ struct CutText {
 };
 
 // Walks the visible widgets of `root` that draw a text (our labels and
-// buttons, Qt's labels, buttons and check boxes) and reports each text
-// that is drawn elided without the whole text in its tool tip, is wider
-// or taller than its widget, or lies partly outside an ancestor that
-// clips it (scroll areas' viewports excepted: they clip on purpose), and
+// buttons, the tool bar's buttons, Qt's labels, buttons and check boxes)
+// and reports each text that is drawn elided without the whole text in
+// its tool tip, is wider or taller than its widget, or lies partly
+// outside an ancestor that clips it (scroll areas' viewports excepted:
+// they clip on purpose), and
 // labels of one list (siblings, or the same place in sibling cards)
 // elided to the same shown text, and two texts drawn over each other
 // where both show. A Qt label that elided its text itself (an ellipsis

@@ -24,6 +24,7 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/toast.h"
+#include "ui/widgets/tooltip.h"
 #include "styles/palette.h"
 #include "styles/style_ToolBar.h"
 
@@ -374,6 +375,8 @@ TEST_F(ToolBarWindow, CableConfigurationShowsFourButtons) {
 	bar->onSelectedItemsChanged({ shapes[0] }, false);
 	EXPECT_EQ(shown(), (std::vector<int>{ 3, 4 }));
 
+	// With room for the natural spacing.
+	bar->resize(1600, bar->height());
 	EXPECT_EQ(
 		items->width(),
 		st::defaultButtonPosX
@@ -406,7 +409,6 @@ TEST_F(ToolBarWindow, LayoutOfTheThreeGroups) {
 	const auto check = [&](int width) {
 		bar->resize(width, bar->height());
 		EXPECT_EQ(left->geometry().topLeft(), QPoint(0, 0));
-		EXPECT_EQ(left->width(), leftWidth());
 		const auto M = std::max(width - left->width() - st::RightBarWidth, 0);
 		EXPECT_EQ(frame->geometry(), QRect(
 			left->width(),
@@ -429,11 +431,45 @@ TEST_F(ToolBarWindow, LayoutOfTheThreeGroups) {
 		return M;
 	};
 	EXPECT_GT(check(1600), items->width());
-	const auto narrow = left->width() + st::RightBarWidth + items->width() - 40;
-	EXPECT_LT(check(narrow), items->width());
+	EXPECT_EQ(left->width(), leftWidth());
+	const auto natural = left->width() + st::RightBarWidth + items->width();
+	// Short of room, the groups take tighter gaps, then show their
+	// pictures alone with the captions in their tips: every command
+	// stays whole in view.
+	const auto whole = [&](int width) {
+		EXPECT_GE(check(width), items->width()) << width;
+		auto captions = 0;
+		for (const auto button : items->findChildren<ToolBar::Button*>()) {
+			if (!button->isVisibleTo(items)) {
+				continue;
+			}
+			const auto place = QRect(
+				button->mapTo(frame, QPoint()),
+				button->size());
+			EXPECT_TRUE(QRect(QPoint(), frame->size()).contains(place))
+				<< button->text().toStdString() << " at " << width;
+			if (button->captionShown()) {
+				++captions;
+			} else {
+				const auto tip = button->toolTip();
+				EXPECT_TRUE(tip && tip->tipText() == button->text())
+					<< button->text().toStdString();
+			}
+		}
+		return captions;
+	};
+	EXPECT_GT(whole(natural - 40), 0);
+	EXPECT_LT(left->width() + items->width(), natural - st::RightBarWidth);
+	auto width = natural - 40;
+	while (width > st::RightBarWidth && whole(width) > 0) {
+		width -= 20;
+	}
+	EXPECT_GT(width, st::RightBarWidth);
+	// Even without captions too narrow: cut off at the right.
 	EXPECT_EQ(check(left->width() + st::RightBarWidth - 40), 0);
 
 	// Buttons at their places.
+	check(1600);
 	auto x = margin;
 	for (const auto button : left->buttons()) {
 		EXPECT_EQ(button->pos(), QPoint(x, st::defaultButtonPosY));

@@ -60,6 +60,9 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "ToolBar/device_state.h"
+#include "ToolBar/tool_bar.h"
+#include "ToolBar/tool_bar_button.h"
+#include "ToolBar/tool_bar_groups.h"
 #include "Workspace/editor_chrome.h"
 #include "application/application.h"
 #include "core/core_settings.h"
@@ -175,6 +178,45 @@ protected:
 
 	std::shared_ptr<Tests::SimUsbBus> _bus;
 
+	// Every command of the editor's tool bar lies whole in view: the
+	// middle group's area clips it and cannot be scrolled.
+	void expectToolBarWhole() {
+		const auto bar = static_cast<ToolBar::ToolBar*>(
+			_main->generalChrome()->panels().toolBar);
+		ASSERT_NE(bar, nullptr);
+		const auto middle = bar->middleBar();
+		const auto frame = QRect(
+			bar->middleFrame()->mapTo(bar, QPoint()),
+			bar->middleFrame()->size());
+		auto buttons = std::vector<std::pair<ToolBar::Button*, QRect>>();
+		for (const auto button : bar->leftBar()->buttons()) {
+			buttons.emplace_back(button, bar->rect());
+		}
+		for (const auto index : {
+				ToolBar::Revocation,
+				ToolBar::Restore,
+				ToolBar::Align,
+				ToolBar::Rotate,
+				ToolBar::Mirror,
+				ToolBar::Lock,
+				ToolBar::UnLock }) {
+			buttons.emplace_back(middle->button(index), frame);
+		}
+		for (const auto &[button, area] : buttons) {
+			ASSERT_NE(button, nullptr);
+			if (!button->isVisibleTo(bar)) {
+				continue;
+			}
+			const auto place = QRect(
+				button->mapTo(bar, QPoint()),
+				button->size());
+			EXPECT_TRUE(area.contains(place))
+				<< button->text().toStdString() << " at "
+				<< place.x() << ".." << place.right() << " out of "
+				<< area.x() << ".." << area.right();
+		}
+	}
+
 	void showImportData() {
 		auto rows = Tests::SheetRows();
 		rows.push_back({ "Name", "Price", "Code" });
@@ -227,6 +269,7 @@ TEST_P(TextFit, HomeGuideEditorAndDialogsShowWholeTexts) {
 	ASSERT_EQ(_tabs->count(), 1);
 	QCoreApplication::processEvents();
 	walk("editor");
+	expectToolBarWhole();
 	for (auto step = 0; step != 5; ++step) {
 		Guide::showEditorStep(step);
 		walk(QString("guide_editor_%1").arg(step + 1));
@@ -252,15 +295,15 @@ TEST_P(TextFit, HomeGuideEditorAndDialogsShowWholeTexts) {
 
 	showImportData();
 	walk("import_data");
-	// The sheet row, "Preview File" with it, keeps to the preview's area
-	// left of the column list.
+	// The sheet row, "Preview File" with it, keeps to the tinted preview
+	// area left of the column list, as wide as the dialog leaves it.
 	const auto dialog = topDialog<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
 	const auto preview = dialog->previewFileButton();
 	const auto panel = dialog->previewPanel();
 	EXPECT_LE(
 		preview->mapTo(dialog, QPoint(preview->width(), 0)).x(),
-		panel->x() + st::selectData.previewWidth);
+		panel->x() + dialog->previewLeftAreaWidth());
 	closeLayers();
 }
 
