@@ -227,6 +227,9 @@ TEST_F(BluetoothSession, DiscoveredPrintersJoinTheList) {
 	auto usb = ProductTable::RecordFor(*allow_dev_list()->findByIds(65520, 262));
 	SetRecordText(usb.name, "PLH01-USB");
 	usb.viaUsb = 1;
+	// On no bus: a round of the session's watchdog within the test would
+	// try it, fail and move it last.
+	usb.noAutoConnect = 1;
 	auto unknownModel = PrinterBaseInfo();
 	SetRecordText(unknownModel.name, "PLH06X");
 	addEntry(usb);
