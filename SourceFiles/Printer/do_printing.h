@@ -343,6 +343,11 @@ private:
 	// Takes the link for a one-off exchange, waiting for one that runs to
 	// end; false when it does not end within its reply time-out.
 	[[nodiscard]] bool takeExchange();
+	// On the thread of the session's Bluetooth link, while it is this
+	// worker's transport.
+	[[nodiscard]] bool onBluetoothLinkThread() const;
+	// takeExchange() there: the link's events run while it waits.
+	[[nodiscard]] bool takeExchangeOnLinkThread(crl::time limit);
 	[[nodiscard]] int btWrite(
 		const uchar *frame,
 		int length,

@@ -88,6 +88,32 @@ void PumpMainThread(crl::time ms) {
 
 } // namespace
 
+bool doPrinting::onBluetoothLinkThread() const {
+	if (_exchange.transport() != PrinterExchange::Transport::Bluetooth) {
+		return false;
+	}
+	const auto session = std::atomic_load(&usbprinter);
+	return session
+		&& session->worker() == this
+		&& session->bluetooth()
+		&& (QThread::currentThread() == session->bluetooth()->thread());
+}
+
+bool doPrinting::takeExchangeOnLinkThread(crl::time limit) {
+	// The exchange that runs (a heartbeat, a job) hands its frames to the
+	// link here and reads its replies from here: a wait that held this
+	// thread would hold it until it gave up, and a heartbeat that gives
+	// up drops the printer.
+	const auto start = crl::now();
+	while (!_exchangeLock.tryLock(0)) {
+		if (crl::now() - start > limit) {
+			return false;
+		}
+		PumpMainThread(crl::wait(kStopCheckMs));
+	}
+	return true;
+}
+
 int doPrinting::btWrite(
 		const uchar *frame,
 		int length,

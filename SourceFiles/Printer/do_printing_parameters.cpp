@@ -34,7 +34,10 @@ constexpr auto kUpdateInfoSize = 48;
 // failed, or a query at connection was skipped, with the printer never
 // asked. An exchange that runs ends within one reply time-out.
 bool doPrinting::takeExchange() {
-	return _exchangeLock.tryLock(int(_exchange.replyTimeout()));
+	const auto limit = _exchange.replyTimeout();
+	return onBluetoothLinkThread()
+		? takeExchangeOnLinkThread(limit)
+		: _exchangeLock.tryLock(int(limit));
 }
 
 bool doPrinting::getVersion(

@@ -17,6 +17,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
+#include "Net/rest_client.h"
 #include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
 #include "ToolBar/tool_bar.h"
@@ -919,6 +920,9 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 TEST_F(ClosingDeathTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
 	const auto run = [&] {
 		auto waits = Tests::ScopedWaits(10);
+		// A tenth of its time-out, the package's transfer was cut off on
+		// a loaded machine before its first byte, and nothing to install.
+		waits.keep(Net::RestClient::kDownloadTimeout);
 		auto overHttp = Tests::ScopedEnv(
 			"TAVRIO_UPDATE_OVER_HTTP",
 			QByteArray("1"));

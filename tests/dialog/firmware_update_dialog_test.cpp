@@ -131,6 +131,9 @@ TEST_F(FirmwareUpdateWindow, FromTheBadgeToAnUpdatedPrinterOverBluetooth) {
 	_waits.reset();
 	_waits.emplace(10);
 	_waits->keep(doPrinting::kBluetoothReplyWait);
+	// A heartbeat that the dialogs' opening keeps from the link longer
+	// than that still drops the printer.
+	keepHeartbeatsAway();
 
 	auto config = SimPrinterConfig();
 	config.model = 1;

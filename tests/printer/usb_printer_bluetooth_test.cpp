@@ -227,6 +227,9 @@ TEST_F(BluetoothSession, DiscoveredPrintersJoinTheList) {
 	auto usb = ProductTable::RecordFor(*allow_dev_list()->findByIds(65520, 262));
 	SetRecordText(usb.name, "PLH01-USB");
 	usb.viaUsb = 1;
+	// On no bus: a round of the session's watchdog within the test would
+	// try it, fail and move it last.
+	usb.noAutoConnect = 1;
 	auto unknownModel = PrinterBaseInfo();
 	SetRecordText(unknownModel.name, "PLH06X");
 	addEntry(usb);
@@ -605,6 +608,41 @@ TEST_F(BluetoothSession, TheBluetoothExchangeFindsItsReplyInTheStream) {
 	EXPECT_EQ(exchange(true).first, -1);
 	EXPECT_TRUE(printer->violations().isEmpty())
 		<< printer->violations().join('\n').toStdString();
+}
+
+// The link lives on the main thread: an exchange asked there (the version
+// or settings query of the printer's details) while a heartbeat of the
+// task holds the printer waits for the heartbeat, whose frame goes out and
+// whose reply comes in there meanwhile, instead of holding the link from it
+// until the heartbeat gives up and drops the printer.
+TEST_F(BluetoothSession, AnExchangeOnTheLinksThreadLetsARunningHeartbeatEnd) {
+	auto waits = ScopedWaits(10);
+	// A loaded main thread takes the heartbeat's frame in time.
+	waits.keep(doPrinting::kBluetoothReplyWait);
+	// No task competes for the link.
+	doPrinting::isRunUpdateTask = true;
+	ASSERT_TRUE(connect(Device("PLH01-BT", 1, 1)));
+	doPrinting::isRunUpdateTask = false;
+	ASSERT_FALSE(doPrinting::isRunPrintTask);
+
+	auto alive = false;
+	auto heartbeat = std::thread([&] { alive = worker()->heartbeat_check(1); });
+	// It holds the printer and waits for this thread to send its frame.
+	const auto sending = [&] {
+		return waits.count(doPrinting::kBluetoothReplyWait, heartbeat.get_id()) > 0;
+	};
+	for (auto i = 0; i != kWaitMs && !sending(); ++i) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	EXPECT_TRUE(sending());
+	char hardware[16] = {};
+	char firmware[16] = {};
+	char serial[24] = {};
+	EXPECT_TRUE(worker()->getVersion(hardware, firmware, serial));
+	heartbeat.join();
+	EXPECT_EQ(QByteArray(firmware), "F1.0");
+	EXPECT_TRUE(alive);
+	EXPECT_TRUE(worker()->connected());
 }
 
 TEST_F(BluetoothSession, StopDuringASendReturnsAtOnce) {
