@@ -495,12 +495,7 @@ BarCode::BarCode(const BarCodeDoc &doc, const Flags &flags)
 	if (doc.textAlign) {
 		setTextAlign(AlignmentOf(*doc.textAlign));
 	}
-	setLocked(frame.locked);
-	setRotationAboutCenter(frame.rotation);
-	setIsMirrorSelected(frame.mirrorSelected);
-	setMirrorId(frame.mirrorId);
-	applyStoredBinding(doc.binding);
-	moveAlign();
+	applyStoredFrame(frame, doc.binding);
 }
 
 std::unique_ptr<BarCode> BarCode::fromJson(
@@ -509,21 +504,11 @@ std::unique_ptr<BarCode> BarCode::fromJson(
 		bool matchExcel,
 		bool matchSerialNumber,
 		bool mirrorSelected) {
-	// The scene's flags decide which binding keys count.
-	auto flagged = object;
-	flagged["isMatchExcel"] = matchExcel;
-	if (!matchSerialNumber) {
-		flagged.erase("serialNoType");
-	} else if (ElementValue(object, "serialNoType").string_value().empty()) {
-		flagged["serialNoType"] = std::to_string(Core::GraphicsType::BarCode);
-	}
-	const auto doc = BarCodeDoc::fromJson(flagged, scale);
-	if (!doc) {
-		return nullptr;
-	}
-	return std::unique_ptr<BarCode>(new BarCode(
-		*doc,
-		Flags{ matchExcel, matchSerialNumber, mirrorSelected }));
+	return ReadBound<BarCode, BarCodeDoc>(
+		object,
+		scale,
+		Core::GraphicsType::BarCode,
+		Flags{ matchExcel, matchSerialNumber, mirrorSelected });
 }
 
 BarCode::~BarCode() = default;
@@ -827,16 +812,11 @@ json11::Json::object BarCode::serialization() const {
 	const auto &style = st::defaultBarCodeItem;
 	const auto topLeft = getTopLeft();
 	auto doc = BarCodeDoc();
-	doc.frame.rect = QRectF(
+	doc.frame = storedFrame(QRectF(
 		topLeft.x() + HalfBorder(),
 		topLeft.y() + ElementCodeTopShift(isMatchExcel()),
 		boundingRect().width() - Border() - 2. * style.contentPadding.x(),
-		paintRect().height() - 2. * style.contentPadding.y());
-	doc.frame.rotation = rotation();
-	doc.frame.locked = isLocked();
-	doc.frame.z = zValue();
-	doc.frame.mirrorSelected = getIsMirrorSelected();
-	doc.frame.mirrorId = storedMirrorId();
+		paintRect().height() - 2. * style.contentPadding.y()));
 	doc.binding = storedBinding();
 	doc.data = _impl->codeText;
 	doc.codes = _impl->codeType;

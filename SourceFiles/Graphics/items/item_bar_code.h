@@ -137,6 +137,8 @@ public:
 	class Impl;
 
 private:
+	friend class Excel;
+
 	BarCode(const BarCodeDoc &doc, const Flags &flags);
 	void subscribeToFont();
 	void setCodeType(BarCodeType type);

@@ -159,19 +159,7 @@ void WriteFrame(ElementObject &object, int type, const ElementFrame &frame) {
 		result.verticalAlign = LabelAlign(read("verticalAlign"));
 	}
 	if (IsSerialBound(read)) {
-		auto serial = ElementSerial();
-		serial.start = read("serialNoStart").int_value();
-		serial.increment = read("serialNoIncrement").int_value();
-		serial.length = read("serialNoLength").int_value();
-		serial.prefix = String(read("serialNoPrefix"));
-		serial.suffix = String(read("serialNoSuffix"));
-		serial.current = read.has("serialNoCurrent")
-			? read("serialNoCurrent").int64_value()
-			: serial.start;
-		if (read.has("serialNoIndex")) {
-			serial.index = read("serialNoIndex").int_value();
-		}
-		result.serial = serial;
+		result.serial = ReadElementSerial(read.object);
 	}
 	return result;
 }
@@ -549,6 +537,32 @@ private:
 
 } // namespace
 
+ElementSerial ReadElementSerial(const ElementObject &object) {
+	const auto read = Read(object, 1.);
+	auto result = ElementSerial();
+	result.start = read("serialNoStart").int_value();
+	result.increment = read("serialNoIncrement").int_value();
+	result.length = read("serialNoLength").int_value();
+	result.prefix = String(read("serialNoPrefix"));
+	result.suffix = String(read("serialNoSuffix"));
+	result.current = read.has("serialNoCurrent")
+		? read("serialNoCurrent").int64_value()
+		: result.start;
+	if (read.has("serialNoIndex")) {
+		result.index = read("serialNoIndex").int_value();
+	}
+	return result;
+}
+
+void WriteElementHeader(
+		ElementObject &object,
+		int type,
+		const ElementFrame &frame,
+		const ElementBinding &binding) {
+	WriteFrame(object, type, frame);
+	WriteBinding(object, type, binding, true);
+}
+
 // Barcode.
 
 bool BarCodeDoc::showsText() const {
@@ -592,8 +606,7 @@ std::optional<BarCodeDoc> BarCodeDoc::fromJson(
 
 ElementObject BarCodeDoc::toJson() const {
 	auto result = ElementObject();
-	WriteFrame(result, Core::GraphicsType::BarCode, frame);
-	WriteBinding(result, Core::GraphicsType::BarCode, binding, true);
+	WriteElementHeader(result, Core::GraphicsType::BarCode, frame, binding);
 	result["data"] = Utf8(data);
 	result["codes"] = BarCodeTypeName(codes);
 	result["layout"] = std::to_string(layout);
@@ -634,8 +647,7 @@ std::optional<QrCodeDoc> QrCodeDoc::fromJson(
 
 ElementObject QrCodeDoc::toJson() const {
 	auto result = ElementObject();
-	WriteFrame(result, Core::GraphicsType::QrCode, frame);
-	WriteBinding(result, Core::GraphicsType::QrCode, binding, true);
+	WriteElementHeader(result, Core::GraphicsType::QrCode, frame, binding);
 	result["data"] = Utf8(data);
 	result["codes"] = int(codes);
 	result["errorCorrectionLevel"] = errorCorrectionLevel;

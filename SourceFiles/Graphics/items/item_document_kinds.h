@@ -76,6 +76,18 @@ struct ElementBinding {
 	std::optional<ElementSerial> serial;
 };
 
+// The serial counter keys of an element object, whatever its
+// "serialNoType" says.
+[[nodiscard]] ElementSerial ReadElementSerial(const ElementObject &object);
+
+// The frame and binding keys of the data-bound kinds with label alignment
+// (barcode, 2-D code and the text kinds).
+void WriteElementHeader(
+	ElementObject &object,
+	int type,
+	const ElementFrame &frame,
+	const ElementBinding &binding);
+
 // How the human-readable text of a barcode is spread under the bars.
 enum class BarCodeTextAlign : int {
 	Center = 0,

@@ -406,10 +406,12 @@ void Excel::applyStoredBinding(const ElementBinding &binding) {
 	}
 	_horizontalAlign = binding.horizontalAlign;
 	_verticalAlign = binding.verticalAlign;
-	if (!_matchSerialNumber || !binding.serial) {
-		return;
+	if (_matchSerialNumber && binding.serial) {
+		applyStoredSerial(*binding.serial);
 	}
-	const auto &serial = *binding.serial;
+}
+
+void Excel::applyStoredSerial(const ElementSerial &serial) {
 	_serialStart = serial.start;
 	_serialIncrement = serial.increment;
 	_serialLength = serial.length;
@@ -420,6 +422,42 @@ void Excel::applyStoredBinding(const ElementBinding &binding) {
 		_serialIndex = *serial.index;
 		updateSerialNumberText();
 	}
+}
+
+ElementObject Excel::BoundByScene(
+		const ElementObject &object,
+		int kind,
+		const Flags &flags) {
+	auto result = object;
+	result["isMatchExcel"] = flags.matchExcel;
+	if (flags.matchSerialNumber) {
+		result["serialNoType"] = std::to_string(kind);
+	} else {
+		result.erase("serialNoType");
+	}
+	return result;
+}
+
+ElementFrame Excel::storedFrame(const QRectF &rect) const {
+	auto result = ElementFrame();
+	result.rect = rect;
+	result.rotation = rotation();
+	result.locked = isLocked();
+	result.z = zValue();
+	result.mirrorSelected = getIsMirrorSelected();
+	result.mirrorId = storedMirrorId();
+	return result;
+}
+
+void Excel::applyStoredFrame(
+		const ElementFrame &frame,
+		const ElementBinding &binding) {
+	setLocked(frame.locked);
+	setRotationAboutCenter(frame.rotation);
+	setIsMirrorSelected(frame.mirrorSelected);
+	setMirrorId(frame.mirrorId);
+	applyStoredBinding(binding);
+	moveAlign();
 }
 
 bool Excel::showsBinding() const {

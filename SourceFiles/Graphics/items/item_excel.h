@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document.h"
 
 #include <QtGui/QPolygonF>
+
+#include <memory>
 
 namespace Graphics::Item {
 
 struct ElementBinding;
+struct ElementFrame;
+struct ElementSerial;
 
 // What a serial counter shows: the prefix, the counter in decimal filled
 // with zeros to `length` digits (no fill at 0 or less, never cut) and the
@@ -95,6 +100,9 @@ public:
 	// to a column, the counter only when bound to it (a stored index
 	// recomputes the text).
 	void applyStoredBinding(const ElementBinding &binding);
+	// The counter read from an element object, recomputing the text when
+	// the object stores an index.
+	void applyStoredSerial(const ElementSerial &serial);
 
 	// Asks the scene to bind the item again.
 	[[nodiscard]] rpl::producer<> editRequests() const;
@@ -170,6 +178,37 @@ protected:
 	void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
 	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
 	void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+
+	// The object as the scene binds the element: "isMatchExcel" and the
+	// serial mark follow `flags`, not what is stored (no item reads the
+	// stored "serialNoType"; each writes its own kind there).
+	[[nodiscard]] static ElementObject BoundByScene(
+		const ElementObject &object,
+		int kind,
+		const Flags &flags);
+	// A kind read through its record `Doc` of the object as the scene
+	// binds it; null when the record refuses the object. `Item` lets
+	// Excel call its record constructor.
+	template <typename Item, typename Doc>
+	[[nodiscard]] static std::unique_ptr<Item> ReadBound(
+			const ElementObject &object,
+			double scale,
+			int kind,
+			const Flags &flags) {
+		const auto doc = Doc::fromJson(
+			BoundByScene(object, kind, flags),
+			scale);
+		return doc ? std::unique_ptr<Item>(new Item(*doc, flags)) : nullptr;
+	}
+
+	// The shared keys as stored: the content rect `rect` of the kind, the
+	// turn, lock, z value and mirror keys.
+	[[nodiscard]] ElementFrame storedFrame(const QRectF &rect) const;
+	// The end of reading a barcode or 2-D code: lock, turn, the stored
+	// mirror flag (it replaces the one given), the binding, the alignment.
+	void applyStoredFrame(
+		const ElementFrame &frame,
+		const ElementBinding &binding);
 
 	// The content margin M, the vertical margin per side and the tab
 	// height of this kind.

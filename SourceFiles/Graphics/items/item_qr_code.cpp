@@ -144,16 +144,7 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	setPos(
 		doc.frame.rect.x() - ElementHalfMargin(),
 		doc.frame.rect.y() - ElementCodeTopShift(flags.matchExcel));
-	setLocked(doc.frame.locked);
-
-	setRotationAboutCenter(doc.frame.rotation);
-
-	setIsMirrorSelected(getIsMirrorSelected() || doc.frame.mirrorSelected);
-	setMirrorId(doc.frame.mirrorId);
-	applyStoredBinding(doc.binding);
-	if (EditorContext::Installed()) {
-		moveAlign();
-	}
+	applyStoredFrame(doc.frame, doc.binding);
 }
 
 std::unique_ptr<QrCode> QrCode::fromJson(
@@ -162,19 +153,11 @@ std::unique_ptr<QrCode> QrCode::fromJson(
 		bool matchExcel,
 		bool matchSerialNumber,
 		bool mirrorSelected) {
-	// The binding the scene decided on is the one read.
-	auto bound = object;
-	bound["isMatchExcel"] = matchExcel;
-	bound["serialNoType"] = matchSerialNumber
-		? std::to_string(Core::GraphicsType::QrCode)
-		: std::string();
-	const auto doc = QrCodeDoc::fromJson(bound, scale);
-	if (!doc) {
-		return nullptr;
-	}
-	return std::unique_ptr<QrCode>(new QrCode(
-		*doc,
-		Flags{ matchExcel, matchSerialNumber, mirrorSelected }));
+	return ReadBound<QrCode, QrCodeDoc>(
+		object,
+		scale,
+		Core::GraphicsType::QrCode,
+		Flags{ matchExcel, matchSerialNumber, mirrorSelected });
 }
 
 QrCode::~QrCode() = default;
@@ -549,16 +532,11 @@ json11::Json::object QrCode::serialization() const {
 	auto doc = QrCodeDoc();
 	// The shown width: below the marker's allowance the rect is wider
 	// than its content, and a width taken from it grew at each reading.
-	doc.frame.rect = QRectF(
+	doc.frame = storedFrame(QRectF(
 		topLeft.x() + ElementHalfMargin(),
 		topLeft.y() + ElementCodeTopShift(isMatchExcel()),
 		paintRect().width() - 2 * MarginX(),
-		paintRect().height() - 2 * MarginY());
-	doc.frame.rotation = rotation();
-	doc.frame.locked = isLocked();
-	doc.frame.z = zValue();
-	doc.frame.mirrorSelected = getIsMirrorSelected();
-	doc.frame.mirrorId = storedMirrorId();
+		paintRect().height() - 2 * MarginY()));
 	doc.binding = storedBinding();
 	doc.data = _text;
 	doc.codes = _format;

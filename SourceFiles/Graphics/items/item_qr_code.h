@@ -95,6 +95,8 @@ public:
 		const QString &text);
 
 private:
+	friend class Excel;
+
 	QrCode(const QrCodeDoc &doc, const Flags &flags);
 
 	// The drawings of a code that cannot be drawn are read when one is

@@ -3,6 +3,7 @@
 #include "Data/data_font.h"
 #include "Database/dao.h"
 #include "Database/global.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_emoji_worker.h"
 #include "Graphics/items/item_hard_text.h"
@@ -1566,20 +1567,7 @@ void Text::readElement(const ElementObject &object, double S) {
 		_impl->storedLinesComing = true;
 	}
 	if (isMatchSerialNumber()) {
-		setSerialStart(value("serialNoStart").int_value());
-		setSerialIncrement(value("serialNoIncrement").int_value());
-		setSerialLength(value("serialNoLength").int_value());
-		setSerialPrefix(QString::fromStdString(
-			value("serialNoPrefix").string_value()));
-		setSerialSuffix(QString::fromStdString(
-			value("serialNoSuffix").string_value()));
-		setSerialCurrent(HasElementKey(object, "serialNoCurrent")
-			? value("serialNoCurrent").int64_value()
-			: serialStart());
-		if (HasElementKey(object, "serialNoIndex")) {
-			setSerialIndex(value("serialNoIndex").int_value());
-			updateSerialNumberText();
-		}
+		applyStoredSerial(ReadElementSerial(object));
 	}
 	setText(QString::fromStdString(value("data").string_value()));
 	_lineCache = std::move(storedLines);
@@ -1705,26 +1693,10 @@ json11::Json::object Text::serialization() const {
 	const auto y = (_boundLayout || !isMatchExcel())
 		? topLeft.y()
 		: (topLeft.y() + ElementTabHeight() * 0.5);
-	const auto mirrorId = storedMirrorId();
 	auto result = json11::Json::object{
-		{ "type", ID() },
-		{ "x", x },
-		{ "y", y },
-		{ "width", contentRect().width() },
-		{ "height", paintRect().height() },
-		{ "rotationAngle", rotation() },
-		{ "locked", isLocked() },
-		{ "zIndex", zValue() },
-		{ "scale", 1 },
 		{ "data", text().toStdString() },
 		{ "textAttribution", _impl->font.textAttribution() },
 		{ "isFixedWidth", isFixedWidth() },
-		{ "isMirrorSelected", getIsMirrorSelected() },
-		{ "mirrorId", mirrorId.toStdString() },
-		{ "isMatchExcel", isMatchExcel() },
-		{ "excelTextColumn", excelColumn() },
-		{ "horizontalAlign", horizontalAlign() },
-		{ "verticalAlign", verticalAlign() },
 		{ "stringList", qStringListToJsonArray(_lineCache) },
 		{ "isEdited", isEdited() },
 		{ "boundLayout", _boundLayout },
@@ -1732,16 +1704,15 @@ json11::Json::object Text::serialization() const {
 		{ "editable", _editable },
 		{ "autoPixelSize", _autoPixelSize },
 	};
-	if (isMatchSerialNumber()) {
-		result.emplace("serialNoType", QString::number(ID()).toStdString());
-		result.emplace("serialNoStart", serialStart());
-		result.emplace("serialNoIncrement", serialIncrement());
-		result.emplace("serialNoPrefix", serialPrefix().toStdString());
-		result.emplace("serialNoSuffix", serialSuffix().toStdString());
-		result.emplace("serialNoLength", serialLength());
-		result.emplace("serialNoCurrent", std::int64_t(serialCurrent()));
-		result.emplace("serialNoIndex", serialIndex());
-	}
+	WriteElementHeader(
+		result,
+		ID(),
+		storedFrame(QRectF(
+			x,
+			y,
+			contentRect().width(),
+			paintRect().height())),
+		storedBinding());
 	return result;
 }
 
