@@ -254,17 +254,21 @@ void UsbPrinter::startUsb() {
 }
 
 void UsbPrinter::connectAside(const PrinterBaseInfo &printer) {
-	// The thread holds the session as long as it runs; a session that no
-	// shared pointer holds connects on the caller's thread.
+	// Only while none is connected: the callers saw none, but by the
+	// time this thread has the connect lock the watchdog, another device
+	// signal or the user may have made one, which would be closed as soon
+	// as it stands. The thread holds the session as long as it runs; a
+	// session that no shared pointer holds connects on the caller's
+	// thread.
 	auto session = weak_from_this().lock();
 	if (!session) {
 		auto copy = printer;
-		connect(&copy, 0);
+		connect(&copy, 1);
 		return;
 	}
 	base::RunTrackedThread([=, session = std::move(session)] {
 		auto copy = printer;
-		session->connect(&copy, 0);
+		session->connect(&copy, 1);
 	});
 }
 

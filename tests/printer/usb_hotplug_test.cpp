@@ -1,6 +1,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/tv_lib_usb.h"
+#include "base/tracked_thread.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/sim_printer.h"
@@ -12,7 +13,10 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <gsl/gsl>
 
+#include <atomic>
+#include <future>
 #include <tuple>
 #include <vector>
 
@@ -249,6 +253,45 @@ TEST_F(UsbHotplug, APrinterAlsoKnownOverBluetoothStaysListed) {
 	EXPECT_EQ(worker()->connectedPrinter().viaUsb, 0);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !_listChanges.empty(); }, kWaitMs));
 	EXPECT_EQ(_listChanges, std::vector<int>{ 0 });
+}
+
+TEST_F(UsbHotplug, APrinterArrivingWhileAnotherConnectsLeavesThatConnection) {
+	// The first printer's connection is held at its first exchange while
+	// the second arrives, whose signal also finds none connected.
+	auto release = std::promise<void>();
+	const auto released = release.get_future().share();
+	auto releasedOnce = false;
+	const auto releaseNow = [&] {
+		if (!std::exchange(releasedOnce, true)) {
+			release.set_value();
+		}
+	};
+	auto writes = std::atomic<int>(0);
+	Bus->setWriteObserver([&writes, released] {
+		if (writes++ == 0) {
+			released.wait();
+		}
+	});
+	const auto restore = gsl::finally([&] {
+		releaseNow();
+		Bus->setWriteObserver(nullptr);
+	});
+	auto first = Device(2, 7);
+	first.serialNumber = "SIM-FIRST";
+	auto second = Device(2, 8);
+	second.serialNumber = "SIM-SECOND";
+	const auto other = std::make_shared<SimPrinter>(6);
+	Bus->arrive(first, std::make_shared<SimPrinter>(6));
+	ASSERT_TRUE(QTest::qWaitFor([&] { return writes > 0; }, kWaitMs));
+	Bus->arrive(second, other);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return printers().size() == 2; }, kWaitMs));
+
+	releaseNow();
+	ASSERT_TRUE(QTest::qWaitFor([&] { return worker()->connected(); }, kWaitMs));
+	ASSERT_TRUE(base::WaitForTrackedThreads(std::chrono::milliseconds(kWaitMs)));
+	EXPECT_TRUE(worker()->connected());
+	EXPECT_EQ(RecordText(worker()->connectedPrinter().name), "SIM-FIRST");
+	EXPECT_EQ(other->requestsAnswered(), 0);
 }
 
 } // namespace
