@@ -680,7 +680,7 @@ struct DrawnBars {
 
 // A bound barcode draws its bars as an unbound one of the same content and
 // frame does, inside the frame, at every row and at its first and later
-// visits: bound through the data import or read from a
+// visits, its twin too: bound through the data import or read from a
 // saved label. Contents of each column differ in length from row to row.
 TEST_F(SceneExcelTest, ABoundBarcodeDrawsItsBarsInItsFrameAtEveryRow) {
 	auto sheet = Data::DataSheet();
@@ -708,7 +708,8 @@ TEST_F(SceneExcelTest, ABoundBarcodeDrawsItsBarsInItsFrameAtEveryRow) {
 				codes.push_back(code);
 			}
 		}
-		ASSERT_EQ(codes.size(), 3u);
+		// The three columns and the Code 128's twin.
+		ASSERT_EQ(codes.size(), 4u);
 		scene.clearSelection();
 		auto plain = QGraphicsScene(scene.sceneRect());
 		auto visits = std::map<int, int>();
@@ -742,7 +743,12 @@ TEST_F(SceneExcelTest, ABoundBarcodeDrawsItsBarsInItsFrameAtEveryRow) {
 					1.);
 				ASSERT_NE(same, nullptr);
 				plain.addItem(same.get());
+				// Where the element lies on the label, turned as it is: the
+				// bars are laid on the printer's dots.
+				same->setTransformOriginPoint(code->transformOriginPoint());
+				same->setRotation(code->rotation());
 				same->setPos(code->pos());
+				ASSERT_EQ(same->sceneTransform(), code->sceneTransform());
 				EXPECT_EQ(same->paintRect().size(), bound.frame.size());
 				const auto unbound = DrawBars(
 					same.get(),
@@ -766,15 +772,25 @@ TEST_F(SceneExcelTest, ABoundBarcodeDrawsItsBarsInItsFrameAtEveryRow) {
 		std::make_shared<Data::DataExcelDocument>(path, false),
 		selected);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return scene.excelItems().size() == 3; }));
+	const auto first = dynamic_cast<Graphics::Item::BarCode*>(
+		scene.excelItems()[0]);
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(scene.addMirrorItem(first), nullptr);
 	check(scene, "imported");
 
 	// Saved while it shows the long codes, read again as a tab opens it.
 	scene.previewExcelText(1);
 	const auto saved = scene.document(1).write({});
 	auto read = Scene(Tests::Stock(kStockMm), nullptr);
-	read.init(saved, 1.f, 1);
+	read.init(saved, 1.f, 0);
 	auto readView = Graphics::View(&read, 0);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return read.excelItems().size() == 3; }));
+	EXPECT_EQ(read.excelRowIndex(), 1);
+	for (const auto item : read.items()) {
+		if (const auto code = dynamic_cast<Graphics::Item::BarCode*>(item)) {
+			EXPECT_EQ(code->text(), sheet.rows[2][code->excelColumn()]);
+		}
+	}
 	check(read, "read");
 }
 
