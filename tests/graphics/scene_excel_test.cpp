@@ -9,6 +9,7 @@
 #include "Dialog/layer_widget.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
+#include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
@@ -16,6 +17,7 @@
 #include "support/dialog_body.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
+#include "Util/code_symbol.h"
 #include "application/application.h"
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
@@ -24,11 +26,14 @@
 #include "support/test_application.h"
 #include "support/workbook_files.h"
 #include "support/scene_inner.h"
+#include "support/test_artifacts.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionGraphicsItem>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QUndoStack>
 #include <QtTest/QTest>
@@ -622,6 +627,171 @@ TEST_F(SceneExcelTest, AShownRowGivesEachTextTheSameBoxEveryTime) {
 		scene.previewExcelText(row);
 		EXPECT_EQ(boxes(), first.at(row)) << "row " << row;
 	}
+}
+
+// Where a barcode's bars lie on the canvas, in item pixels: the first and
+// last dark column across the middle of the bars, and that row itself.
+struct DrawnBars {
+	int left = -1;
+	int right = -1;
+	QRectF frame;
+	QVector<bool> row;
+};
+
+[[nodiscard]] DrawnBars DrawBars(
+		Graphics::Item::BarCode *code,
+		const QString &name) {
+	auto result = DrawnBars();
+	result.frame = code->paintRect();
+	// Room around the item, so that bars drawn out of it are seen.
+	constexpr auto kRoom = 32;
+	const auto bounds = code->boundingRect().toAlignedRect();
+	auto image = QImage(
+		bounds.size() + QSize(2 * kRoom, 2 * kRoom),
+		QImage::Format_ARGB32);
+	image.fill(Qt::white);
+	{
+		auto p = QPainter(&image);
+		p.translate(kRoom - bounds.x(), kRoom - bounds.y());
+		auto option = QStyleOptionGraphicsItem();
+		code->paint(&p, &option, nullptr);
+	}
+	Tests::SaveArtifact(image, name);
+	// A quarter down the content: in the bars whether the text is above
+	// or below them.
+	const auto y = kRoom - bounds.y()
+		+ int(result.frame.y() + result.frame.height() / 4.);
+	for (auto x = 0; x != image.width(); ++x) {
+		const auto dark = qGray(image.pixel(x, y)) < 128;
+		if (dark) {
+			if (result.left < 0) {
+				result.left = x;
+			}
+			result.right = x;
+		}
+		result.row.push_back(dark);
+	}
+	const auto shift = kRoom - bounds.x();
+	result.left -= shift;
+	result.right -= shift;
+	result.row = result.row.mid(shift + int(result.frame.x()));
+	return result;
+}
+
+// A bound barcode draws its bars as an unbound one of the same content and
+// frame does, inside the frame, at every row and at its first and later
+// visits, its twin too: bound through the data import or read from a
+// saved label. Contents of each column differ in length from row to row.
+TEST_F(SceneExcelTest, ABoundBarcodeDrawsItsBarsInItsFrameAtEveryRow) {
+	auto sheet = Data::DataSheet();
+	sheet.rows = {
+		{ "Code 128", "EAN-13", "Code 39" },
+		{ "12", "590123412345", "A" },
+		{ "ABC-1234567890", "4006381333931", "CODE-39 TEST" },
+		{ "7731", "9780201379624", "12" },
+	};
+	const auto path = _dir.filePath("codes.xlsx");
+	Data::DataExcelDocument(path, true, kEnglish).createExcelFile({ &sheet });
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->selectedRows = { 1, 2, 3 };
+	const auto formats = { 0, 4, 1 };
+	for (const auto format : formats) {
+		selected->setColSelected(selected->sheetColTypes.size());
+		selected->sheetColTypes.push_back({ { { Kind::BarCode, format } } });
+	}
+
+	const auto check = [&](Scene &scene, const QString &road) {
+		SCOPED_TRACE(road.toStdString());
+		auto codes = std::vector<Graphics::Item::BarCode*>();
+		for (const auto item : scene.items(Qt::AscendingOrder)) {
+			if (const auto code = dynamic_cast<Graphics::Item::BarCode*>(item)) {
+				codes.push_back(code);
+			}
+		}
+		// The three columns and the Code 128's twin.
+		ASSERT_EQ(codes.size(), 4u);
+		scene.clearSelection();
+		auto plain = QGraphicsScene(scene.sceneRect());
+		auto visits = std::map<int, int>();
+		for (const auto row : { 0, 1, 2, 0, 2, 1, 0 }) {
+			scene.previewExcelText(row);
+			const auto visit = ++visits[row];
+			for (auto i = std::size_t(); i != codes.size(); ++i) {
+				const auto code = codes[i];
+				const auto name = QString("%1-row%2-visit%3-code%4").arg(
+					road).arg(row).arg(visit).arg(i);
+				SCOPED_TRACE(name.toStdString());
+				const auto column = code->excelColumn();
+				ASSERT_GE(column, 0);
+				ASSERT_LT(column, 3);
+				EXPECT_EQ(code->text(), sheet.rows[row + 1][column]);
+				ASSERT_FALSE(code->isInvalid());
+				const auto bound = DrawBars(code, "bound-bars-" + name);
+				ASSERT_GE(bound.left, 0);
+				EXPECT_GE(bound.left, bound.frame.left());
+				EXPECT_LE(bound.right, bound.frame.right());
+				if (!Util::isEanUpc(code->barCodeType())) {
+					// Centred as the text under them.
+					EXPECT_NEAR(
+						bound.left - bound.frame.left(),
+						bound.frame.right() - bound.right,
+						2.);
+				}
+
+				auto same = Graphics::Item::BarCode::fromJson(
+					code->serialization(),
+					1.);
+				ASSERT_NE(same, nullptr);
+				plain.addItem(same.get());
+				// Where the element lies on the label, turned as it is: the
+				// bars are laid on the printer's dots.
+				same->setTransformOriginPoint(code->transformOriginPoint());
+				same->setRotation(code->rotation());
+				same->setPos(code->pos());
+				ASSERT_EQ(same->sceneTransform(), code->sceneTransform());
+				EXPECT_EQ(same->paintRect().size(), bound.frame.size());
+				const auto unbound = DrawBars(
+					same.get(),
+					"unbound-bars-" + name);
+				plain.removeItem(same.get());
+				EXPECT_EQ(
+					bound.left - bound.frame.left(),
+					unbound.left - unbound.frame.left());
+				EXPECT_EQ(
+					bound.right - bound.frame.left(),
+					unbound.right - unbound.frame.left());
+				EXPECT_EQ(bound.row, unbound.row);
+			}
+		}
+	};
+
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	scene.initExcelText(
+		std::make_shared<Data::DataExcelDocument>(path, false),
+		selected);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return scene.excelItems().size() == 3; }));
+	const auto first = dynamic_cast<Graphics::Item::BarCode*>(
+		scene.excelItems()[0]);
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(scene.addMirrorItem(first), nullptr);
+	check(scene, "imported");
+
+	// Saved while it shows the long codes, read again as a tab opens it.
+	scene.previewExcelText(1);
+	const auto saved = scene.document(1).write({});
+	auto read = Scene(Tests::Stock(kStockMm), nullptr);
+	read.init(saved, 1.f, 0);
+	auto readView = Graphics::View(&read, 0);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return read.excelItems().size() == 3; }));
+	EXPECT_EQ(read.excelRowIndex(), 1);
+	for (const auto item : read.items()) {
+		if (const auto code = dynamic_cast<Graphics::Item::BarCode*>(item)) {
+			EXPECT_EQ(code->text(), sheet.rows[2][code->excelColumn()]);
+		}
+	}
+	check(read, "read");
 }
 
 TEST_F(SceneExcelTest, TheEditorContextGivesTheApplicationItsTextsBack) {

@@ -434,6 +434,13 @@ QRect barCodeErrorIconRect(const QRectF &paint, QSizeF icon) {
 
 // BarCode.
 
+// Only a bound item's own outline carries the marker tab; a twin's is
+// plain, and an allowance for a tab it has not grew it layout after layout
+// up to the largest side.
+[[nodiscard]] static bool HasMarkerTab(const BarCode &code) {
+	return code.isMatchExcel() && !code.getIsMirrorSelected();
+}
+
 BarCode::BarCode(
 	QPointF position,
 	bool matchExcel,
@@ -480,7 +487,7 @@ BarCode::BarCode(const BarCodeDoc &doc, const Flags &flags)
 		return std::clamp(value, 0., double(kMaxSide));
 	};
 	const auto bound = isMatchExcel();
-	const auto allowance = HeightAllowance(bound);
+	const auto allowance = HeightAllowance(HasMarkerTab(*this));
 	setRect(QRectF(rect().topLeft(), QSizeF(
 		side(frame.rect.width()) + Border() + 2. * style.contentPadding.x(),
 		side(frame.rect.height()) + allowance + 2. * style.contentPadding.y())), false);
@@ -736,7 +743,7 @@ QSizeF BarCode::minimumSize() const {
 		const auto advance = shown ? impl.measure(font, display).advance : 0;
 		w = std::max(w, double(advance + style.textExtraWidth));
 	}
-	const auto allowance = HeightAllowance(isMatchExcel());
+	const auto allowance = HeightAllowance(HasMarkerTab(*this));
 	return QSizeF(
 		w + 2. * style.contentPadding.x() + Border(),
 		t + style.minimumCodeHeight + 2. * style.contentPadding.y() + allowance);
@@ -796,7 +803,7 @@ void BarCode::updateCode(const QRectF &request) {
 		impl.renderSymbol(QSize(W, H));
 	}
 
-	const auto allowance = HeightAllowance(isMatchExcel());
+	const auto allowance = HeightAllowance(HasMarkerTab(*this));
 	const auto target = QSizeF(
 		std::max(requested.width() + Border(), minimum.width()),
 		std::max(requested.height() + allowance, minimum.height()));
