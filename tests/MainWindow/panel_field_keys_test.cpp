@@ -213,12 +213,23 @@ TEST_F(PanelFieldKeys, UndoAndRedoWorkFromAFocusedChoiceBox) {
 	QTest::keyClick(box, Qt::Key_Z, ctrl);
 	EXPECT_EQ(stack->index(), steps);
 	EXPECT_EQ(box->currentIndex(), first);
-	QTest::keyClick(box, Qt::Key_Y, ctrl);
-	EXPECT_EQ(stack->index(), steps + 1);
-	QTest::keyClick(box, Qt::Key_Z, ctrl);
-	QTest::keyClick(box, Qt::Key_Z, ctrl | Qt::ShiftModifier);
-	EXPECT_EQ(stack->index(), steps + 1);
-	EXPECT_EQ(box->currentIndex(), chosen);
+	// Every redo key of the platform: Ctrl+Shift+Z, and Ctrl+Y where bound.
+	const auto redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+	ASSERT_FALSE(redoKeys.isEmpty());
+	for (const auto &sequence : redoKeys) {
+		SCOPED_TRACE(sequence.toString().toStdString());
+		if (stack->index() != steps) {
+			QTest::keyClick(box, Qt::Key_Z, ctrl);
+		}
+		ASSERT_EQ(stack->index(), steps);
+		const auto combined = sequence[0];
+		QTest::keyClick(
+			box,
+			Qt::Key(combined & ~Qt::KeyboardModifierMask),
+			Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+		EXPECT_EQ(stack->index(), steps + 1);
+		EXPECT_EQ(box->currentIndex(), chosen);
+	}
 
 	// Under a dialog the label stays as it is.
 	Dialog::show(Tests::NewDialogBody(), Dialog::LayerOption::Push);
