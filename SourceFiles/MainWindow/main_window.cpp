@@ -100,6 +100,9 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 	});
 	_pages->addWidget(_mainWidget);
 	updateControlsGeometry();
+	// A focused control that edits no text (a combo box) would keep the
+	// undo keys from keyPressEvent: they are taken before it sees them.
+	QCoreApplication::instance()->installEventFilter(this);
 	_templateEditor = std::make_unique<TemplateEditor>(this);
 	TemplateUtil::SetEditor(_templateEditor.get());
 	Ui::Toast::SetLayerTarget([](QWidget *window) -> QWidget* {
@@ -181,14 +184,7 @@ void MainWindow::keyPressEvent(QKeyEvent *e) {
 			e->accept();
 		} else if (e->matches(QKeySequence::Redo)
 			|| e->matches(QKeySequence::Undo)) {
-			const auto redo = e->matches(QKeySequence::Redo);
-			const auto view = tabs->currentView();
-			const auto stack = view ? view->undoStack() : nullptr;
-			if (stack && redo && stack->canRedo()) {
-				stack->redo();
-			} else if (stack && !redo && stack->canUndo()) {
-				stack->undo();
-			}
+			undoOrRedo(e->matches(QKeySequence::Redo));
 			e->accept();
 		}
 	}
@@ -199,6 +195,61 @@ void MainWindow::keyPressEvent(QKeyEvent *e) {
 		impl->closeCurrentTab();
 	}
 	e->ignore();
+}
+
+bool MainWindow::eventFilter(QObject *object, QEvent *e) {
+	if (e->type() == QEvent::KeyPress
+		&& object == focusWidget()
+		&& takeEditingKey(static_cast<QKeyEvent*>(e))) {
+		return true;
+	}
+	return Platform::MainWindow::eventFilter(object, e);
+}
+
+bool MainWindow::takeEditingKey(QKeyEvent *e) {
+	const auto redo = e->matches(QKeySequence::Redo);
+	if ((!redo && !e->matches(QKeySequence::Undo))
+		|| !editingKeysApply()
+		// The label under a dialog stays as it is.
+		|| (_layer && _layer->isVisible() && _layer->topLayer())) {
+		return false;
+	}
+	// A field that edits text claims the key for its own undo, as it
+	// would before a shortcut.
+	auto claim = QKeyEvent(
+		QEvent::ShortcutOverride,
+		e->key(),
+		e->modifiers(),
+		e->text(),
+		e->isAutoRepeat(),
+		e->count());
+	claim.ignore();
+	QCoreApplication::sendEvent(focusWidget(), &claim);
+	if (claim.isAccepted()) {
+		return false;
+	}
+	undoOrRedo(redo);
+	return true;
+}
+
+bool MainWindow::editingKeysApply() const {
+	const auto main = mainWidget();
+	const auto tabs = main->tabWidget();
+	return tabs && tabs->count() && main->editorShown();
+}
+
+void MainWindow::undoOrRedo(bool redo) {
+	if (!editingKeysApply()) {
+		return;
+	}
+	const auto tabs = mainWidget()->tabWidget();
+	const auto view = tabs->currentView();
+	const auto stack = view ? view->undoStack() : nullptr;
+	if (stack && redo && stack->canRedo()) {
+		stack->redo();
+	} else if (stack && !redo && stack->canUndo()) {
+		stack->undo();
+	}
 }
 
 void MainWindow::showBoxOrLayer(

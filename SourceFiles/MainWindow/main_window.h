@@ -63,12 +63,19 @@ public:
 	}
 
 protected:
+	bool eventFilter(QObject *object, QEvent *e) override;
 	void keyPressEvent(QKeyEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 	void closeEvent(QCloseEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 
 private:
+	// Undoes or redoes on the current tab's stack while an editor is in
+	// front.
+	void undoOrRedo(bool redo);
+	[[nodiscard]] bool editingKeysApply() const;
+	// Undo or redo pressed where no text field claims it; true when taken.
+	bool takeEditingKey(QKeyEvent *e);
 	void ensureLayerCreated();
 	void destroyLayer();
 

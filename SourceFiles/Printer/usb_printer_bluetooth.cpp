@@ -258,6 +258,9 @@ void UsbPrinter::finishBluetoothConnection(
 	}
 
 	entry.usbConnected = 0;
+	// Over Bluetooth the printer goes by its device name, as its list entry
+	// does: the version reply's serial number would rename it everywhere.
+	SetRecordText(entry.serialNumber, stored);
 	_worker->setConnectedPrinter(entry);
 	_worker->resetControlState();
 	if (doPrinting::isRunUpdateTask) {

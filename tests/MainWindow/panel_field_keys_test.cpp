@@ -1,10 +1,12 @@
 #include "MainWindow/main_widget.h"
 
 #include "Dialog/content.h"
+#include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
+#include "RightBar/bar_code.h"
 #include "RightBar/line.h"
 #include "RightBar/line_property.h"
 #include "RightBar/right_bar.h"
@@ -12,6 +14,7 @@
 #include "RightBar/text_property.h"
 #include "Workspace/editor_chrome.h"
 #include "graphics_items/element_fixture.h"
+#include "support/dialog_body.h"
 #include "support/editor_window.h"
 #include "support/save_dialog.h"
 #include "ui/widgets/combo_box.h"
@@ -30,6 +33,9 @@ namespace {
 class PanelFieldKeys : public Tests::EditorWindowSuite {
 protected:
 	[[nodiscard]] Graphics::View *openLabel() {
+		auto code = Tests::ElementFixture("barcode.json");
+		code["x"] = 20;
+		code["y"] = 120;
 		auto text = Tests::ElementFixture("text_free.json");
 		text["x"] = 20;
 		text["y"] = 20;
@@ -40,7 +46,7 @@ protected:
 			{ "direct", 0 },
 			{ "editorType", 0 },
 			{ "height", 30 },
-			{ "layers", json11::Json::array{ text, line } },
+			{ "layers", json11::Json::array{ text, line, code } },
 			{ "pageDirect", 0 },
 			{ "size", json11::Json::object{
 				{ "direction", 0 },
@@ -168,6 +174,70 @@ TEST_F(PanelFieldKeys, EditableBoxesTakeTypingAndLeaveShortcutsToTheWindow) {
 			return Tests::TopSaveDialog() == nullptr;
 		}));
 	}
+}
+
+// A choice made in the barcode's type box, the focus left in the box:
+// the window's undo and both redo keys work from there, and not while a
+// dialog is up.
+TEST_F(PanelFieldKeys, UndoAndRedoWorkFromAFocusedChoiceBox) {
+	const auto view = openLabel();
+	ASSERT_NE(view, nullptr);
+	const auto window = _main->window();
+	QApplication::setActiveWindow(window);
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+	const auto code = element<Graphics::Item::BarCode>(view);
+	ASSERT_NE(code, nullptr);
+	view->labelScene()->clearSelection();
+	code->setSelected(true);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return panel()->currentType() == RightBar::BarCodePage;
+	}, 5000));
+	const auto box = static_cast<RightBar::BarCode*>(
+		panel()->getPage(RightBar::BarCodePage))->inner()->symbologies();
+	ASSERT_NE(box, nullptr);
+	box->setFocus(Qt::TabFocusReason);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+	const auto stack = view->undoStack();
+	const auto steps = stack->index();
+	const auto first = box->currentIndex();
+
+	QTest::keyClick(box, Qt::Key_Down);
+	ASSERT_EQ(stack->index(), steps + 1);
+	const auto chosen = box->currentIndex();
+	ASSERT_NE(chosen, first);
+	// The new symbology's check shows its loading layer a moment.
+	ASSERT_TRUE(QTest::qWaitFor([&] { return topLayer() == nullptr; }));
+	box->setFocus(Qt::TabFocusReason);
+
+	const auto ctrl = Qt::ControlModifier;
+	QTest::keyClick(box, Qt::Key_Z, ctrl);
+	EXPECT_EQ(stack->index(), steps);
+	EXPECT_EQ(box->currentIndex(), first);
+	// Every redo key of the platform: Ctrl+Shift+Z, and Ctrl+Y where bound.
+	const auto redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+	ASSERT_FALSE(redoKeys.isEmpty());
+	for (const auto &sequence : redoKeys) {
+		SCOPED_TRACE(sequence.toString().toStdString());
+		if (stack->index() != steps) {
+			QTest::keyClick(box, Qt::Key_Z, ctrl);
+		}
+		ASSERT_EQ(stack->index(), steps);
+		const auto combined = sequence[0];
+		QTest::keyClick(
+			box,
+			Qt::Key(combined & ~Qt::KeyboardModifierMask),
+			Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+		EXPECT_EQ(stack->index(), steps + 1);
+		EXPECT_EQ(box->currentIndex(), chosen);
+	}
+
+	// Under a dialog the label stays as it is.
+	Dialog::show(Tests::NewDialogBody(), Dialog::LayerOption::Push);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return topLayer() != nullptr; }));
+	box->setFocus(Qt::OtherFocusReason);
+	QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, ctrl);
+	EXPECT_EQ(stack->index(), steps + 1);
+	Dialog::hideDialog();
 }
 
 } // namespace

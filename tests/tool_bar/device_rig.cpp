@@ -128,13 +128,14 @@ void DeviceRig::discover(
 		const QString &name,
 		int model,
 		int address,
-		bool fails) {
+		bool fails,
+		const QByteArray &serial) {
 	auto device = SimBluetoothDevice();
 	device.info = ClassicRecord(
 		name,
 		QString("00:00:00:00:02:%1").arg(address, 2, 10, QChar('0')));
 	device.printer = std::make_shared<SimPrinter>(
-		Config(model, name.toUtf8()));
+		Config(model, serial.isEmpty() ? name.toUtf8() : serial));
 	device.connectFails = fails;
 	const auto info = device.info;
 	_adapter->addDevice(std::move(device));

@@ -63,8 +63,14 @@ public:
 		uchar address,
 		const QByteArray &serial,
 		const std::vector<SimFault> &faults = {});
-	// A printer that a Bluetooth scan finds.
-	void discover(const QString &name, int model, int address, bool fails);
+	// A printer that a Bluetooth scan finds; its version reply reports
+	// `serial`, or the device name when that is empty.
+	void discover(
+		const QString &name,
+		int model,
+		int address,
+		bool fails,
+		const QByteArray &serial = QByteArray());
 
 	[[nodiscard]] std::vector<Ui::Platform::PrinterBaseInfo> printers() const;
 	[[nodiscard]] std::optional<Ui::Platform::PrinterBaseInfo> entry(

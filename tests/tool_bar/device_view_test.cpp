@@ -352,6 +352,27 @@ TEST_F(DeviceList, ALinkSwitchKeepsTheRowBusyUntilThePrinterIsBack) {
 	}));
 }
 
+TEST_F(DeviceList, ABluetoothPrinterKeepsItsDeviceNameOnceConnected) {
+	auto waits = Tests::ScopedWaits(10);
+	waits.keep(doPrinting::kBluetoothReplyWait);
+	serveFirmware({});
+	// Its version reply names a serial number that is not its name.
+	_rig->discover("PLH01-BT", 1, 9, false, "SIM0001");
+	const auto record = _rig->entry("PLH01-BT").value_or(PrinterBaseInfo());
+	ASSERT_EQ(record.viaBluetooth, 1);
+	const auto view = open();
+	view->option({ 1, record });
+	ASSERT_TRUE(_rig->waitFor([&] {
+		return session().worker()->connected()
+			&& !view->rows().empty()
+			&& view->rows()[0]->record().connected;
+	}));
+	EXPECT_EQ(view->rows()[0]->nameLabel()->text(), "PLH01-BT");
+	EXPECT_EQ(
+		RecordText(session().worker()->connectedPrinter().serialNumber),
+		"PLH01-BT");
+}
+
 TEST_F(DeviceList, ALinkSwitchShowsTheBusyRowMeanwhile) {
 	auto waits = Tests::ScopedWaits(10);
 	AddSessionPrinter(session(), Known("PLH01-BUSY"));
