@@ -170,6 +170,20 @@ protected:
 			<< Tests::Describe(cuts).toStdString();
 	}
 
+	// Walks the top dialog's layer alone, the window behind it left out.
+	void walkLayer(const QString &screen) {
+		QCoreApplication::processEvents();
+		const auto layer = topLayer();
+		ASSERT_NE(layer, nullptr) << screen.toStdString();
+		Tests::SaveArtifact(
+			_main->window()->grab().toImage(),
+			QString("text_fit_%1_%2_%3").arg(
+				RunScale()).arg(GetParam().code).arg(screen));
+		const auto cuts = Tests::FindCutTexts(layer);
+		EXPECT_TRUE(cuts.empty()) << screen.toStdString() << ":"
+			<< Tests::Describe(cuts).toStdString();
+	}
+
 	void closeLayers() {
 		Guide::leaveTutorial(nullptr);
 		Dialog::hideDialog();
@@ -369,6 +383,16 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	check(
 		object_ptr<Dialog::CreateLabel>(Core::Label(), window, true),
 		"label_size");
+	// A 1366 x 768 screen's window is lower than the dialog at 200 %:
+	// the dialog's own texts and buttons stay whole in what it is given.
+	const auto size = window->size();
+	window->resize(1366, 768);
+	Dialog::show(
+		object_ptr<Dialog::CreateLabel>(Core::Label(), window, true),
+		Dialog::LayerOption::ReplaceAll);
+	walkLayer("label_size_1366");
+	closeLayers();
+	window->resize(size);
 	check(
 		object_ptr<Dialog::PrintPreview>(
 			_tabs->currentView()->labelScene(),
