@@ -39,6 +39,19 @@ constexpr auto kMinInches = 0.3937007874015748;
 constexpr auto kFieldMaximum = 9999.;
 constexpr auto kContinuousLabelType = 1;
 constexpr auto kContinuousLabelWidth = 40.f; // mm
+// The dialog's height at 100 %, and the rows of its right panel there.
+constexpr auto kDialogHeight = 440;
+constexpr auto kCloseTop = 24;
+constexpr auto kNameCaptionTop = 88;
+constexpr auto kSizeCaptionTop = 168;
+constexpr auto kDirectionCaptionTop = 248;
+constexpr auto kButtonsTop = 380;
+constexpr auto kButtonHeight = 36;
+constexpr auto kBottomMargin = kDialogHeight - kButtonsTop - kButtonHeight;
+// What each gap keeps where the window is lower than the dialog.
+constexpr auto kFieldsGapMin = 8;
+constexpr auto kButtonsGapMin = 16;
+constexpr auto kBottomMarginMin = 16;
 
 constexpr auto kNameStyle
 	= "QLineEdit{background: #ffffff; "
@@ -138,13 +151,14 @@ CreateLabel::CreateLabel(
 	_spinBoxStyle = QString(kSpinBoxStyle).arg(marker);
 
 	_leftPanel = new QWidget(this);
-	_leftPanel->setFixedSize(px(360), px(440));
+	// The panels take the dialog's height, which the window may bound.
+	_leftPanel->setFixedWidth(px(360));
 	_leftPanel->setStyleSheet(
 		QString("QWidget{background: #f8f8f8; "
 				"border-top-left-radius: %1; border-bottom-left-radius: %1; }")
 			.arg(px(16)));
 	_rightPanel = new QWidget(this);
-	_rightPanel->setFixedSize(px(280), px(440));
+	_rightPanel->setFixedWidth(px(280));
 	_rightPanel->setStyleSheet(
 		QString("QWidget{background: #ffffff; "
 				"border-top-right-radius: %1; border-bottom-right-radius: %1}")
@@ -164,7 +178,7 @@ CreateLabel::CreateLabel(
 		_okButton->setPalette(palette);
 	}
 	_okButton->setCursor(Qt::PointingHandCursor);
-	_okButton->setGeometry(px(130), px(380), px(124), px(36));
+	_okButton->resize(px(124), px(kButtonHeight));
 
 	_cancelButton = new QPushButton(tr::lng_cancel(tr::now), right);
 	setFontStyle(_cancelButton, 16, 50);
@@ -172,24 +186,24 @@ CreateLabel::CreateLabel(
 		"QPushButton{background: #F0F0F0; "
 		"border: none; border-radius: 4px; color: #4D4D4D;}");
 	_cancelButton->setCursor(Qt::PointingHandCursor);
-	_cancelButton->setGeometry(px(24), px(380), px(96), px(36));
+	_cancelButton->resize(px(96), px(kButtonHeight));
 
 	_closeButton = new QPushButton(right);
 	_closeButton->setStyleSheet(kCloseStyle);
 	_closeButton->setCursor(Qt::PointingHandCursor);
-	_closeButton->setGeometry(px(232), px(24), px(24), px(24));
+	_closeButton->setGeometry(px(232), px(kCloseTop), px(24), px(24));
 
 	_directionBox = new Ui::ComboBox(right);
 	setFontStyle(_directionBox, 14, 50);
 	_directionBox->lineEdit()->setFont(_font);
 	_directionBox->listView()->setFont(_font);
-	_directionBox->setGeometry(px(24), px(272), px(230), px(40));
+	_directionBox->resize(px(230), px(40));
 
 	const auto spinBox = [&](int x) {
 		const auto result = new Ui::CustomDoubleSpinBox(right);
 		result->setDecimals(mm ? 0 : 2);
 		result->setSingleStep(mm ? 1. : 0.01);
-		result->setGeometry(px(x), px(192), px(110), px(40));
+		result->setGeometry(px(x), 0, px(110), px(40));
 		return result;
 	};
 	_widthBox = spinBox(24);
@@ -198,16 +212,12 @@ CreateLabel::CreateLabel(
 	// A caption keeps to its field's column: the width and height ones
 	// stand side by side, and a longer translation elides at the end
 	// (the first words tell the two apart), with the whole text as tip.
-	const auto caption = [&](
-			const QString &text,
-			int x,
-			int y,
-			int width) {
+	const auto caption = [&](const QString &text, int x, int width) {
 		const auto result = new QLabel(right);
 		setFontStyle(result, 14, 57);
 		result->setStyleSheet("color: #1F2124");
 		result->setFixedSize(px(width), px(20));
-		result->move(px(x), px(y));
+		result->move(px(x), 0);
 		// The ellipsis is measured apart from the text it ends: narrow the
 		// room until the shown text's own advance fits.
 		const auto metrics = QFontMetricsF(result->font());
@@ -223,19 +233,15 @@ CreateLabel::CreateLabel(
 		}
 		return result;
 	};
-	_nameCaption = caption(tr::lng_new_label_name(tr::now), 24, 88, 230);
-	_widthCaption = caption(tr::lng_new_label_width(tr::now), 24, 168, 116);
-	_heightCaption = caption(
-		tr::lng_new_label_height(tr::now),
-		146,
-		168,
-		110);
-	_directionCaption = caption(tr::lng_new_label_dir(tr::now), 24, 248, 230);
+	_nameCaption = caption(tr::lng_new_label_name(tr::now), 24, 230);
+	_widthCaption = caption(tr::lng_new_label_width(tr::now), 24, 116);
+	_heightCaption = caption(tr::lng_new_label_height(tr::now), 146, 110);
+	_directionCaption = caption(tr::lng_new_label_dir(tr::now), 24, 230);
 
 	_nameEdit = new QLineEdit(right);
 	setFontStyle(_nameEdit, 14, 50);
 	_nameEdit->setStyleSheet(QString(kNameStyle).arg(marker));
-	_nameEdit->setGeometry(px(24), px(112), px(230), px(40));
+	_nameEdit->resize(px(230), px(40));
 
 	const auto left = _leftPanel;
 	_titleLabel = new QLabel(tr::lng_new_label(tr::now), left);
@@ -327,8 +333,55 @@ void CreateLabel::setFontStyle(QWidget *widget, int pixelSize, int weight) {
 
 void CreateLabel::paintEvent(QPaintEvent * /*e*/) {}
 
+void CreateLabel::resizeEvent(QResizeEvent *e) {
+	Content::resizeEvent(e);
+	placeFields();
+	if (_previewBackground) {
+		setViewLabBg();
+	}
+}
+
+void CreateLabel::placeFields() {
+	// A window lower than the dialog takes the room from the empty gaps,
+	// the one above the buttons first: OK and Cancel stay in sight.
+	auto shortBy = std::max(px(kDialogHeight) - height(), 0);
+	const auto give = [&](int gap, int least) {
+		const auto taken = std::min(shortBy, std::max(px(gap) - px(least), 0));
+		shortBy -= taken;
+		return px(gap) - taken;
+	};
+	const auto buttonsGap = give(
+		kButtonsTop - (kDirectionCaptionTop + 64),
+		kButtonsGapMin);
+	const auto fieldsGap = give(
+		kNameCaptionTop - (kCloseTop + 24),
+		kFieldsGapMin);
+	const auto bottomMargin = give(kBottomMargin, kBottomMarginMin);
+
+	const auto nameTop = _closeButton->y() + _closeButton->height()
+		+ fieldsGap;
+	const auto row = [&](int top, QWidget *caption, QWidget *field) {
+		caption->move(caption->x(), top);
+		field->move(px(24), top + px(24));
+	};
+	row(nameTop, _nameCaption, _nameEdit);
+	const auto sizeTop = nameTop + px(kSizeCaptionTop - kNameCaptionTop);
+	row(sizeTop, _widthCaption, _widthBox);
+	_heightCaption->move(_heightCaption->x(), sizeTop);
+	_heightBox->move(px(146), sizeTop + px(24));
+	const auto directionTop = sizeTop
+		+ px(kDirectionCaptionTop - kSizeCaptionTop);
+	row(directionTop, _directionCaption, _directionBox);
+
+	const auto buttonsTop = std::max(
+		_directionBox->y() + _directionBox->height() + buttonsGap,
+		height() - bottomMargin - px(kButtonHeight));
+	_cancelButton->move(px(24), buttonsTop);
+	_okButton->move(px(130), buttonsTop);
+}
+
 void CreateLabel::prepare() {
-	frame().setSize(QSize(px(640), px(440)));
+	frame().setSize(QSize(px(640), px(kDialogHeight)));
 
 	_font.setPixelSize(px(14));
 	_font.setWeight(50);

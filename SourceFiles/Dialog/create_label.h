@@ -73,9 +73,12 @@ public:
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 	void prepare() override;
 
 private:
+	// Places the right panel's rows in the dialog's height.
+	void placeFields();
 	[[nodiscard]] bool inMillimetres() const;
 	void setFontStyle(QWidget *widget, int pixelSize, int weight);
 	void commitSpinBox(int which);

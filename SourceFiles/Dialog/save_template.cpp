@@ -179,7 +179,7 @@ QSize SaveTemplate::dialogSize(bool warning) const {
 
 void SaveTemplate::setLabelLook(QLabel *label, int weight, int size) {
 	_font.setWeight(weight);
-	_font.setPixelSize(size);
+	_font.setPixelSize(px(size));
 	label->setFont(_font);
 	SetTextColor(_palette, QColor(kTextColor));
 	label->setPalette(_palette);
@@ -208,7 +208,7 @@ void SaveTemplate::prepare() {
 	}
 	auto font = _font;
 	font.setWeight(kTextWeight);
-	font.setPixelSize(11);
+	font.setPixelSize(px(11));
 	_warningText->setFont(font);
 	auto palette = _warningText->palette();
 	SetTextColor(palette, QColor(kWarningColor));
@@ -216,8 +216,8 @@ void SaveTemplate::prepare() {
 	_warningText->setFixedSize(px(380), px(18));
 	_loginWarning->setStyleSheet("QWidget{ background: #fdf3f3; "
 		"color: #D43030; border: none; border-radius: 4px; }");
-	_warningRow->setContentsMargins(15, 0, 15, 0);
-	_warningRow->setSpacing(4);
+	_warningRow->setContentsMargins(px(15), 0, px(15), 0);
+	_warningRow->setSpacing(px(4));
 	_warningRow->addWidget(_warningIcon.data(), 0, Qt::AlignVCenter);
 	_warningRow->addWidget(_warningText.data(), 0, Qt::AlignVCenter);
 	_warningRow->addStretch();

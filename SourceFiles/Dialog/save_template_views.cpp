@@ -114,7 +114,7 @@ SaveTemplate::TemplateView::TemplateView(int kind, QWidget *parent)
 	}
 
 	_row->setContentsMargins(0, 0, 0, 0);
-	_row->setSpacing(6);
+	_row->setSpacing(px(6));
 	_row->addWidget(_icon.data(), 0, Qt::AlignVCenter);
 	_row->addWidget(_title.data(), 0, Qt::AlignVCenter);
 	_row->addStretch();
@@ -161,7 +161,7 @@ void SaveTemplate::TemplateView::setLabelLook(
 		int weight,
 		int size) {
 	_font.setWeight(weight);
-	_font.setPixelSize(size);
+	_font.setPixelSize(px(size));
 	label->setFont(_font);
 	SetTextColor(_palette, QColor(0x1F, 0x21, 0x24));
 	label->setPalette(_palette);
@@ -210,7 +210,7 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 , _font(font)
 , _heldCount(count) {
 	auto manageFont = QFont(_font.family());
-	manageFont.setPixelSize(10);
+	manageFont.setPixelSize(px(10));
 	manageFont.setWeight(kTextWeight);
 	_manage->setFont(manageFont);
 	const auto textWidth = QFontMetrics(manageFont).horizontalAdvance(

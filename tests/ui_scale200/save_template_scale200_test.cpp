@@ -1,6 +1,9 @@
 // The save dialog's name field and place tiles at an interface scale of
 // 200 %.
+#include "Dialog/save_template.h"
 #include "Dialog/save_template_views.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/buttons.h"
 
 #include "styles/style_Dialog.h"
 #include "support/scale_guard.h"
@@ -68,6 +71,40 @@ TEST(SaveTemplateScale200Test, TileMarksTakeThePicturesOfTheScale) {
 		const auto sheet = tile.radio()->styleSheet();
 		EXPECT_TRUE(sheet.contains("url(:/Print/radio_normal-3x.png)")) << sheet.toStdString();
 		EXPECT_TRUE(sheet.contains("url(:/Print/radio_checked-3x.png)"));
+	}
+}
+
+} // namespace
+
+namespace {
+
+// The pixel size of the label of `parent` that shows `text`, or 0.
+[[nodiscard]] int PixelSizeOf(const QWidget &parent, const QString &text) {
+	for (const auto label : parent.findChildren<QLabel*>()) {
+		if (label->text() == text) {
+			return label->font().pixelSize();
+		}
+	}
+	return 0;
+}
+
+TEST(SaveTemplateScale200Test, TextsTakeTheInterfaceScale) {
+	auto window = QWidget();
+	auto tile = TemplateView(TemplateView::kLocal, &window);
+	EXPECT_EQ(PixelSizeOf(tile, tr::lng_savetemplate_login_local_templage(tr::now)), 28);
+	EXPECT_EQ(PixelSizeOf(tile, tr::lng_savetemplate_login_message3(tr::now)), 24);
+
+	auto font = QFont();
+	font.setPixelSize(14);
+	auto usage = Dialog::SaveTemplate::cloudUsageView(font, 47, &window);
+	EXPECT_EQ(usage.manageButton()->font().pixelSize(), 20);
+
+	auto dialog = Dialog::SaveTemplate(font, nullptr, &window, -1, false);
+	for (const auto &[text, size] : {
+			std::pair{ tr::lng_savetemplate_title(tr::now), 32 },
+			std::pair{ tr::lng_savetemplate_login_template_name(tr::now), 28 },
+			std::pair{ tr::lng_savetemplate_login_save_template(tr::now), 28 } }) {
+		EXPECT_EQ(PixelSizeOf(dialog, text), size) << text.toStdString();
 	}
 }
 

@@ -83,9 +83,17 @@ int HomePage::RightView::GridView::Scaled(int value) {
 
 QSize HomePage::RightView::GridView::LargestCard() {
 	const auto width = Scaled(kUnit);
-	return QSize(
-		width,
-		int(double(width) / kCardRatioWidth * kCardRatioHeight));
+	return QSize(width, CardHeight(width));
+}
+
+int HomePage::RightView::GridView::CardTextHeight() {
+	return Scaled(kCardTextHeight);
+}
+
+int HomePage::RightView::GridView::CardHeight(int width) {
+	return int(double(width) / kCardRatioWidth * kCardRatioHeight)
+		+ CardTextHeight()
+		- kCardTextHeight;
 }
 
 HomePage::RightView::GridView::GridView(QWidget *parent)
@@ -551,8 +559,7 @@ void HomePage::RightView::GridView::calcItemWidth() {
 		columns = 3;
 	}
 	const auto width = (total - spacing * columns) / columns;
-	const auto height = int(
-		double(width) / kCardRatioWidth * kCardRatioHeight);
+	const auto height = CardHeight(width);
 	if (!_items.empty()
 		&& (columns != _columns
 			|| width != _itemWidth

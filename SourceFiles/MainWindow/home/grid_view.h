@@ -39,6 +39,14 @@ public:
 	[[nodiscard]] static int Scaled(int value);
 	// The largest card the grid lays out: one column unit wide.
 	[[nodiscard]] static QSize LargestCard();
+	// A card's height below its preview area at 100 %: the name and the
+	// stock line.
+	static constexpr auto kCardTextHeight = 53;
+	// That height at the interface scale; a card is taller than at 100 %
+	// by what it grew, so that its preview area keeps its share.
+	[[nodiscard]] static int CardTextHeight();
+	// A card's height for its width.
+	[[nodiscard]] static int CardHeight(int width);
 
 	// (category id, width, height, category name) of the industry filter;
 	// a negative id and sizes "-1" filter nothing.

@@ -43,6 +43,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -123,7 +124,9 @@ void SetTextColor(QLabel *label, const QColor &color) {
 
 // The preview box of a card of `card`'s size.
 [[nodiscard]] QSize PreviewBox(QSize card) {
-	return QSize(card.width() - 50, card.height() - 93);
+	return QSize(
+		card.width() - 50,
+		card.height() - HomePage::RightView::GridView::CardTextHeight() - 40);
 }
 
 // What a card keeps of its own picture: no more than the largest box it
@@ -255,14 +258,15 @@ HomePage::RightView::GridView::TemplateItem::TemplateItem(
 		label->setFont(CardFont(12));
 		label->setFixedHeight(style::ConvertScale(17));
 	}
-	_labelName->setText((_record.isCustom || _record.labelType == 0)
+	_labelNameText = (_record.isCustom || _record.labelType == 0)
 		? tr::lng_new_label_custom(tr::now)
-		: Utf(_record.labelName));
+		: Utf(_record.labelName);
+	_labelName->setText(_labelNameText);
 	_sizeText = SizeInUnit(Utf(_record.labelSize));
 	_size->setText(_sizeText);
 	_separator->setText(" | ");
-	_separator->setVisible(!_sizeText.isEmpty()
-		&& !_labelName->text().isEmpty());
+	_separated = !_sizeText.isEmpty() && !_labelNameText.isEmpty();
+	fitLabelName();
 
 	const auto excelSide = style::ConvertScale(18);
 	_excel->setFixedSize(excelSide, excelSide);
@@ -386,7 +390,7 @@ void HomePage::RightView::GridView::TemplateItem::showResult(
 void HomePage::RightView::GridView::TemplateItem::resetSize(
 		int width,
 		int height) {
-	_previewArea->setFixedSize(width - 9, height - 53);
+	_previewArea->setFixedSize(width - 9, height - GridView::CardTextHeight());
 	_previewLabel->setFixedSize(PreviewBox(QSize(width, height)));
 	refreshBg();
 	setFixedSize(width, height);
@@ -400,6 +404,38 @@ void HomePage::RightView::GridView::TemplateItem::resetSize(
 		? (this->width() - _excel->width() - _more->width() - 32)
 		: (width - _more->width() - 30));
 	_name->update();
+	fitLabelName();
+}
+
+void HomePage::RightView::GridView::TemplateItem::fitLabelName() {
+	// The stock's name gives way to the size beside it in a narrow card,
+	// its whole text in the tip.
+	// The row's margins and the spacing before its stretch.
+	const auto spacing = 4;
+	const auto margins = 1 + 12 + style::ConvertScale(36) + 1 + spacing;
+	const auto separated = _separated;
+	auto room = width() - margins;
+	if (separated) {
+		room -= _separator->sizeHint().width() + spacing;
+	}
+	if (!_size->isHidden()) {
+		room -= _size->sizeHint().width() + spacing;
+	}
+	const auto metrics = QFontMetrics(_labelName->font());
+	const auto shown = (metrics.horizontalAdvance(_labelNameText) <= room)
+		? _labelNameText
+		: metrics.elidedText(_labelNameText, Qt::ElideRight, std::max(room, 0));
+	// Where not even a letter of the name is left, the size shows alone.
+	const auto gone = (shown.size() < 2) && !_labelNameText.isEmpty();
+	_labelName->setText(gone ? _labelNameText : shown);
+	_labelName->setVisible(!gone);
+	_separator->setVisible(separated && !gone);
+	_labelName->setToolTip((shown == _labelNameText)
+		? QString()
+		: _labelNameText);
+	_size->setToolTip(gone
+		? (_labelNameText + _separator->text() + _sizeText)
+		: QString());
 }
 
 void HomePage::RightView::GridView::TemplateItem::refreshBg() {
@@ -456,8 +492,9 @@ void HomePage::RightView::GridView::TemplateItem::updateSizeText() {
 	}
 	_sizeText = SizeInUnit(_sizeText);
 	_size->setText(_sizeText);
-	_separator->setVisible(!_labelName->text().isEmpty());
+	_separated = !_labelNameText.isEmpty();
 	_size->show();
+	fitLabelName();
 }
 
 void HomePage::RightView::GridView::TemplateItem::loadBg() {

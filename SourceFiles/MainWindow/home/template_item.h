@@ -170,6 +170,8 @@ private:
 	void resetOpened();
 	void showResult(int kind, int status);
 	void updateSizeText();
+	// Elides the stock's name where the card is narrower than its line.
+	void fitLabelName();
 	[[nodiscard]] bool industry() const;
 	[[nodiscard]] bool industryView() const;
 	[[nodiscard]] bool batchShown() const;
@@ -198,6 +200,9 @@ private:
 	QString _highlightStyle;
 	QString _normalStyle;
 	QString _sizeText;
+	QString _labelNameText;
+	// Whether the separator stands between the stock's name and the size.
+	bool _separated = false;
 	// The picture reduced to the largest box a card shows it in, kept so
 	// that a resize only scales it again; with the pixel ratio it was
 	// reduced for.

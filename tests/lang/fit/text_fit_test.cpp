@@ -53,6 +53,10 @@
 #include "Dialog/template_save_as.h"
 #include "Dialog/usage_policy.h"
 #include "MainWindow/home_page.h"
+#include "MainWindow/home/grid_view.h"
+#include "MainWindow/home/template_item.h"
+#include "Database/dao.h"
+#include "support/shared_database.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "LeftBar/left_bar.h"
@@ -166,6 +170,20 @@ protected:
 			QString("text_fit_%1_%2_%3").arg(
 				RunScale()).arg(GetParam().code).arg(screen));
 		const auto cuts = Tests::FindCutTexts(window);
+		EXPECT_TRUE(cuts.empty()) << screen.toStdString() << ":"
+			<< Tests::Describe(cuts).toStdString();
+	}
+
+	// Walks the top dialog's layer alone, the window behind it left out.
+	void walkLayer(const QString &screen) {
+		QCoreApplication::processEvents();
+		const auto layer = topLayer();
+		ASSERT_NE(layer, nullptr) << screen.toStdString();
+		Tests::SaveArtifact(
+			_main->window()->grab().toImage(),
+			QString("text_fit_%1_%2_%3").arg(
+				RunScale()).arg(GetParam().code).arg(screen));
+		const auto cuts = Tests::FindCutTexts(layer);
 		EXPECT_TRUE(cuts.empty()) << screen.toStdString() << ":"
 			<< Tests::Describe(cuts).toStdString();
 	}
@@ -307,6 +325,70 @@ TEST_P(TextFit, HomeGuideEditorAndDialogsShowWholeTexts) {
 	closeLayers();
 }
 
+// The home page's cards in the window of a 1366 x 768 screen, where the
+// grid keeps three columns however narrow they get.
+TEST_P(TextFit, HomeCardsOfASmallScreenShowWholeTexts) {
+	const auto clear = [] {
+		Tests::SharedDatabase().deleteObjects("recentlyUsed");
+		Tests::SharedDatabase().deleteObjects("templateRecord");
+	};
+	clear();
+	const auto folder = _dir.path() + "/Cards/";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	for (const auto &[name, stock] : {
+			std::pair{ "Tea", "" },
+			std::pair{ "Shelf", "Shelf labels 40x30" } }) {
+		auto row = Database::Dao::TemplateRecord();
+		row.isAutoIncrement = true;
+		row.cdt = row.udt = 1700000000;
+		row.labelType = std::string(stock).empty() ? 0 : 2;
+		row.width = 40;
+		row.height = 30;
+		row.labelSize = "40*30mm";
+		row.templateName = name;
+		row.json = write(QString(name).left(3) + ".tavrio", kLabel)
+			.toStdString();
+		row.labelName = stock;
+		ASSERT_TRUE(Tests::SharedDatabase().insertObject("templateRecord", row));
+		auto recent = Database::Dao::RecentlyUsed();
+		recent.isAutoIncrement = true;
+		recent.templateId = uint32(row.lastInsertedRowID);
+		recent.templateName = name;
+		recent.labelType = row.labelType;
+		recent.udt = 1700000000;
+		ASSERT_TRUE(Tests::SharedDatabase().insertObject("recentlyUsed", recent));
+	}
+	const auto window = _main->window();
+	window->resize(1366, 768);
+	auto &right = _main->homePage()->rightView();
+	using RightView = Graphics::HomePage::RightView;
+	for (const auto kind : { RightView::kRecent, RightView::kMine }) {
+		right.setViewType(kind, true);
+		QCoreApplication::processEvents();
+		const auto grid = right.gridView();
+		ASSERT_EQ(grid->cardCount(), 2);
+		const auto screen = QString("home_cards_1366_%1").arg(kind);
+		Tests::SaveArtifact(
+			window->grab().toImage(),
+			QString("text_fit_%1_%2_%3").arg(
+				RunScale()).arg(GetParam().code).arg(screen));
+		const auto cuts = Tests::FindCutTexts(grid);
+		EXPECT_TRUE(cuts.empty()) << screen.toStdString() << ":"
+			<< Tests::Describe(cuts).toStdString();
+		// The name and the stock line lie below the picture, in the card.
+		for (const auto card : grid->items()) {
+			const auto picture = card->previewArea()->geometry();
+			for (const auto label : { card->nameLabel(), card->sizeLabel() }) {
+				EXPECT_GE(label->y(), picture.y() + picture.height())
+					<< label->text().toStdString() << " over the picture";
+				EXPECT_LE(label->y() + label->height(), card->height())
+					<< label->text().toStdString() << " below the card";
+			}
+		}
+	}
+	clear();
+}
+
 // The dialogs the menus, the tab bar and the home page's cards open.
 TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	const auto window = _main->window();
@@ -369,6 +451,16 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	check(
 		object_ptr<Dialog::CreateLabel>(Core::Label(), window, true),
 		"label_size");
+	// A 1366 x 768 screen's window is lower than the dialog at 200 %:
+	// the dialog's own texts and buttons stay whole in what it is given.
+	const auto size = window->size();
+	window->resize(1366, 768);
+	Dialog::show(
+		object_ptr<Dialog::CreateLabel>(Core::Label(), window, true),
+		Dialog::LayerOption::ReplaceAll);
+	walkLayer("label_size_1366");
+	closeLayers();
+	window->resize(size);
 	check(
 		object_ptr<Dialog::PrintPreview>(
 			_tabs->currentView()->labelScene(),
