@@ -629,18 +629,7 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsFromTheDocument) {
 		SCOPED_TRACE(c.name);
 		const auto printer = connectPrinter(1, "PLN01", false, "Shelf");
 		ASSERT_NE(printer, nullptr);
-		auto serial = Graphics::Item::BarCodeDoc();
-		serial.frame.rect = QRectF(150., 150., c.codeWidth, 60.);
-		serial.data = "S001";
-		serial.layout = Graphics::Item::BarCodeTextBelow;
-		serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
-		auto counter = Graphics::Item::ElementSerial();
-		counter.start = 1;
-		counter.increment = 1;
-		counter.length = 3;
-		counter.prefix = "S";
-		counter.current = 1;
-		serial.binding.serial = counter;
+		const auto serial = SerialCode(QRectF(150., 150., c.codeWidth, 60.));
 		auto document = Document(
 			QSizeF(40., 30.),
 			0,

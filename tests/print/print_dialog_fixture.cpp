@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Dialog/print_page.h"
 #include "Dialog/print_preview.h"
@@ -54,6 +55,22 @@ QString PrintDialogSuite::RectangleLayer(QRectF rect) {
 	doc.frame.rect = rect;
 	return QString::fromStdString(
 		json11::Json(json11::Json::array{ json11::Json(doc.toJson()) }).dump());
+}
+
+Graphics::Item::BarCodeDoc PrintDialogSuite::SerialCode(QRectF frame) {
+	auto serial = Graphics::Item::BarCodeDoc();
+	serial.frame.rect = frame;
+	serial.data = "S001";
+	serial.layout = Graphics::Item::BarCodeTextBelow;
+	serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
+	auto counter = Graphics::Item::ElementSerial();
+	counter.start = 1;
+	counter.increment = 1;
+	counter.length = 3;
+	counter.prefix = "S";
+	counter.current = 1;
+	serial.binding.serial = counter;
+	return serial;
 }
 
 QRect PrintDialogSuite::Ink(const QImage &image) {

@@ -2,6 +2,7 @@
 
 #include "print_suite.h"
 
+#include "Graphics/items/item_document_kinds.h"
 #include "core/graphics_type.h"
 
 #include <QtCore/QPointer>
@@ -31,6 +32,11 @@ namespace Tests {
 // A label opened in the editor window and the print dialog over it, as
 // the print command opens it.
 class PrintDialogSuite : public PrintSuite {
+public:
+	// A Code 128 in `frame` counting "S001", "S002" … with its text
+	// below: the serial element the print tests page through.
+	[[nodiscard]] static Graphics::Item::BarCodeDoc SerialCode(QRectF frame);
+
 protected:
 	void TearDown() override;
 

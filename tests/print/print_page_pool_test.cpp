@@ -188,18 +188,7 @@ protected:
 	// A label of a QR code bound to "ROW-1" … "ROW-20" and a Code 128
 	// counting "S001" on: pages the renderer draws from the document.
 	Graphics::View *openRows() {
-		auto serial = Graphics::Item::BarCodeDoc();
-		serial.frame.rect = QRectF(150., 150., 150., 60.);
-		serial.data = "S001";
-		serial.layout = Graphics::Item::BarCodeTextBelow;
-		serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
-		auto counter = Graphics::Item::ElementSerial();
-		counter.start = 1;
-		counter.increment = 1;
-		counter.length = 3;
-		counter.prefix = "S";
-		counter.current = 1;
-		serial.binding.serial = counter;
+		const auto serial = SerialCode(QRectF(150., 150., 150., 60.));
 		const auto layers = QString::fromStdString(
 			json11::Json(json11::Json::array{ serial.toJson() }).dump());
 		return openBound(

@@ -66,18 +66,7 @@ constexpr auto kRunMs = 30000;
 [[nodiscard]] QString SerialAndRectangleLayers() {
 	auto shape = Graphics::Item::ShapeDoc();
 	shape.frame.rect = QRectF(40., 40., 80., 32.);
-	auto serial = Graphics::Item::BarCodeDoc();
-	serial.frame.rect = QRectF(5., 2., 140., 36.);
-	serial.data = "S001";
-	serial.layout = Graphics::Item::BarCodeTextBelow;
-	serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
-	auto counter = Graphics::Item::ElementSerial();
-	counter.start = 1;
-	counter.increment = 1;
-	counter.length = 3;
-	counter.prefix = "S";
-	counter.current = 1;
-	serial.binding.serial = counter;
+	const auto serial = Tests::PrintDialogSuite::SerialCode(QRectF(5., 2., 140., 36.));
 	return QString::fromStdString(json11::Json(json11::Json::array{
 		shape.toJson(),
 		serial.toJson(),
