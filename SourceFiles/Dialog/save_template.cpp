@@ -34,6 +34,7 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
 
 namespace Dialog {
@@ -45,9 +46,29 @@ constexpr auto kTitleWeight = 57;
 constexpr auto kTextWeight = 50;
 constexpr auto kTextColor = 0x1F2124;
 constexpr auto kWarningColor = 0xD43030;
+// The column's gaps at 100 %, and what a window lower than the dialog
+// leaves of each.
+constexpr auto kTitleGap = 30;
+constexpr auto kTitleGapMin = 10;
+constexpr auto kCaptionGap = 10;
+constexpr auto kCaptionGapMin = 4;
+constexpr auto kPlaceGap = 20;
+constexpr auto kPlaceGapMin = 8;
+constexpr auto kTilesGap = 10;
+constexpr auto kTilesGapMin = 6;
+constexpr auto kMarginMin = 12;
+constexpr auto kUnderCloudGap = 4;
 
 [[nodiscard]] QSpacerItem *Gap(int height) {
 	return new QSpacerItem(1, height, QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+// Takes from `left` what a gap of `full` pixels can give down to `least`,
+// and returns what the gap keeps.
+[[nodiscard]] int GiveUp(int &left, int full, int least) {
+	const auto taken = std::min(left, std::max(full - least, 0));
+	left -= taken;
+	return full - taken;
 }
 
 [[nodiscard]] QWidget *MainWindowWidget() {
@@ -191,6 +212,59 @@ void SaveTemplate::paintEvent(QPaintEvent *e) {
 
 void SaveTemplate::resizeEvent(QResizeEvent *e) {
 	Content::resizeEvent(e);
+	fitRows();
+}
+
+void SaveTemplate::fitRows() {
+	if (!_titleGap) {
+		return;
+	}
+	const auto set = [](QSpacerItem *gap, int height) {
+		gap->changeSize(1, height, QSizePolicy::Fixed, QSizePolicy::Fixed);
+	};
+	// Measured with every gap and padding whole.
+	const auto margins = st::saveTemplate.margins;
+	_column->setContentsMargins(margins);
+	set(_titleGap, px(kTitleGap));
+	set(_nameCaptionGap, px(kCaptionGap));
+	set(_placeGap, px(kPlaceGap));
+	set(_placeCaptionGap, px(kCaptionGap));
+	set(_tilesGap, px(kTilesGap));
+	_localView->tighten(0);
+	_cloudView->tighten(0);
+	_usageView->tighten(0);
+	_column->invalidate();
+	// The box lays the negative gap under the cloud tile as none, but
+	// counts it in its hint.
+	const auto need = _column->sizeHint().height() + px(kUnderCloudGap);
+	auto left = std::max(need - height(), 0);
+	if (left > 0) {
+		// A lower window takes the empty gaps first, the tiles' padding
+		// last: every row keeps its whole text, OK and Cancel below them.
+		set(_titleGap, GiveUp(left, px(kTitleGap), px(kTitleGapMin)));
+		set(_placeGap, GiveUp(left, px(kPlaceGap), px(kPlaceGapMin)));
+		const auto top = GiveUp(left, margins.top(), px(kMarginMin));
+		const auto bottom = GiveUp(left, margins.bottom(), px(kMarginMin));
+		_column->setContentsMargins(
+			margins.left(),
+			top,
+			margins.right(),
+			bottom);
+		set(_tilesGap, GiveUp(left, px(kTilesGap), px(kTilesGapMin)));
+		set(
+			_nameCaptionGap,
+			GiveUp(left, px(kCaptionGap), px(kCaptionGapMin)));
+		set(
+			_placeCaptionGap,
+			GiveUp(left, px(kCaptionGap), px(kCaptionGapMin)));
+		if (_usageView->isVisibleTo(this)) {
+			left -= _usageView->tighten(left);
+		}
+		left -= _localView->tighten(left - left / 2);
+		left -= _cloudView->tighten(left);
+		left -= _localView->tighten(left);
+		_column->invalidate();
+	}
 }
 
 void SaveTemplate::prepare() {
@@ -236,17 +310,17 @@ void SaveTemplate::prepare() {
 	_column->setContentsMargins(st::saveTemplate.margins);
 	_column->setSpacing(0);
 	_column->addWidget(_title.data());
-	_column->addSpacerItem(Gap(px(30)));
+	_column->addSpacerItem(_titleGap = Gap(px(kTitleGap)));
 	_column->addWidget(_nameCaption.data());
-	_column->addSpacerItem(Gap(px(10)));
+	_column->addSpacerItem(_nameCaptionGap = Gap(px(kCaptionGap)));
 	_column->addWidget(_nameEdit.data());
-	_column->addSpacerItem(Gap(px(20)));
+	_column->addSpacerItem(_placeGap = Gap(px(kPlaceGap)));
 	_column->addWidget(_placeCaption.data());
-	_column->addSpacerItem(Gap(px(10)));
+	_column->addSpacerItem(_placeCaptionGap = Gap(px(kCaptionGap)));
 	_column->addWidget(_localView.data());
-	_column->addSpacerItem(Gap(px(10)));
+	_column->addSpacerItem(_tilesGap = Gap(px(kTilesGap)));
 	_column->addWidget(_cloudView.data());
-	_column->addSpacerItem(Gap(-px(4)));
+	_column->addSpacerItem(Gap(-px(kUnderCloudGap)));
 	_column->addWidget(_usageView.data());
 	_column->addWidget(_loginWarning.data());
 	_column->addStretch();
@@ -336,6 +410,7 @@ void SaveTemplate::prepare() {
 	SetNotifyListRefresh(true);
 
 	_usageView->lower();
+	fitRows();
 }
 
 void SaveTemplate::showEvent(QShowEvent *e) {
@@ -356,6 +431,7 @@ void SaveTemplate::showEvent(QShowEvent *e) {
 	if (!SignedIn() && cloud) {
 		_ok->setEnabled(false);
 	}
+	fitRows();
 }
 
 void SaveTemplate::choose(TemplateView *chosen, TemplateView *other) {
@@ -381,6 +457,7 @@ void SaveTemplate::localChosen(bool chosen) {
 	setOkText(tr::lng_ok(tr::now));
 	_loginPending = false;
 	frame().setSize(dialogSize(false));
+	fitRows();
 }
 
 void SaveTemplate::cloudChosen(bool chosen) {
@@ -406,6 +483,8 @@ void SaveTemplate::cloudChosen(bool chosen) {
 		frame().setSize(dialogSize(false));
 		_ok->setEnabled(_localView->chosen());
 	}
+	// A window that bounds the dialog does not resize it for a new row.
+	fitRows();
 }
 
 void SaveTemplate::loginEvent(int event) {
@@ -414,6 +493,7 @@ void SaveTemplate::loginEvent(int event) {
 		setOkText(tr::lng_savetemplate_login_now(tr::now));
 		_loginPending = true;
 		_ok->setEnabled(true);
+		fitRows();
 		if (event == Data::Login::kLoginDialogClosed) {
 			return;
 		}
@@ -434,6 +514,7 @@ void SaveTemplate::refreshFromCloudList() {
 	_ok->setEnabled(count < kCloudLimit);
 	setOkText(tr::lng_ok(tr::now));
 	_loginPending = false;
+	fitRows();
 }
 
 void SaveTemplate::updatePlaceGate() {

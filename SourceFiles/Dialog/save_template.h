@@ -12,6 +12,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace Graphics {
@@ -72,6 +73,8 @@ private:
 	[[nodiscard]] static int ReadCloudTotal();
 	[[nodiscard]] static bool SignedIn();
 	[[nodiscard]] QSize dialogSize(bool warning) const;
+	// Fits the column into the height the window gives the dialog.
+	void fitRows();
 	void setLabelLook(QLabel *label, int weight, int size);
 	void choose(TemplateView *chosen, TemplateView *other);
 	void setOkText(const QString &text);
@@ -99,6 +102,12 @@ private:
 	object_ptr<cloudUsageView> _usageView;
 	object_ptr<QVBoxLayout> _column;
 	object_ptr<QHBoxLayout> _buttonRow;
+	// The column's gaps, owned by it: a low window narrows them.
+	QSpacerItem *_titleGap = nullptr;
+	QSpacerItem *_nameCaptionGap = nullptr;
+	QSpacerItem *_placeGap = nullptr;
+	QSpacerItem *_placeCaptionGap = nullptr;
+	QSpacerItem *_tilesGap = nullptr;
 	object_ptr<Ui::PushButton> _ok;
 	object_ptr<Ui::PushButton> _cancel;
 	// Read by the list refresh on the thread that stored the list.

@@ -30,6 +30,26 @@ constexpr auto kRadioSize = 16;
 constexpr auto kIconSize = 18;
 constexpr auto kTitleWeight = 57;
 constexpr auto kTextWeight = 50;
+// A tile at 100 %: its height over one description line, its padding and
+// the gap under its title, and what a low window leaves of each.
+constexpr auto kTileHeight = 72;
+constexpr auto kTileTop = 15;
+constexpr auto kTileTopMin = 6;
+constexpr auto kTileBottom = 10;
+constexpr auto kTileBottomMin = 4;
+constexpr auto kTileSpacing = 4;
+constexpr auto kTileSpacingMin = 2;
+constexpr auto kUsageHeight = 72;
+constexpr auto kUsagePadding = 11;
+constexpr auto kUsagePaddingMin = 6;
+
+// Takes from `left` what a gap of `full` pixels can give down to `least`,
+// and returns what the gap keeps.
+[[nodiscard]] int GiveUp(int &left, int full, int least) {
+	const auto taken = std::min(left, std::max(full - least, 0));
+	left -= taken;
+	return full - taken;
+}
 
 [[nodiscard]] QString RadioStyleSheet() {
 	return QString("QRadioButton {   border: none;  color: #999999; "
@@ -120,13 +140,10 @@ SaveTemplate::TemplateView::TemplateView(int kind, QWidget *parent)
 	_row->addStretch();
 	_row->addWidget(_radio.data(), 0, Qt::AlignVCenter);
 
-	_column->setContentsMargins(px(15), px(15), px(15), px(10));
-	_column->setSpacing(px(4));
 	_column->addLayout(_row.data());
 	_column->addWidget(_description.data(), 0, Qt::AlignLeft);
 	_column->addStretch();
-
-	setFixedHeight(px(72) + _extraHeight);
+	tighten(0);
 
 	connect(_radio.data(), &QRadioButton::clicked, this, [=] {
 		_choices.fire_copy(_radio->isChecked());
@@ -136,6 +153,25 @@ SaveTemplate::TemplateView::TemplateView(int kind, QWidget *parent)
 SaveTemplate::TemplateView::~TemplateView() {
 	_choices.fire_done();
 	_clears.fire_done();
+}
+
+int SaveTemplate::TemplateView::tighten(int wanted) {
+	auto left = std::max(wanted, 0);
+	// The room under the description goes first, then the padding.
+	const auto used = px(kTileTop) + px(20) + px(kTileSpacing)
+		+ _description->height() + px(kTileBottom);
+	GiveUp(left, px(kTileHeight) + _extraHeight - used, 0);
+	const auto top = GiveUp(left, px(kTileTop), px(kTileTopMin));
+	const auto bottom = GiveUp(left, px(kTileBottom), px(kTileBottomMin));
+	const auto spacing = GiveUp(
+		left,
+		px(kTileSpacing),
+		px(kTileSpacingMin));
+	_column->setContentsMargins(px(15), top, px(15), bottom);
+	_column->setSpacing(spacing);
+	const auto given = std::max(wanted, 0) - left;
+	setFixedHeight(px(kTileHeight) + _extraHeight - given);
+	return given;
 }
 
 QRadioButton *SaveTemplate::TemplateView::radio() const {
@@ -227,8 +263,7 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 
 	_label->setTextFormat(Qt::RichText);
 
-	setFixedSize(px(458), px(46));
-	setFixedHeight(px(72));
+	setFixedWidth(px(458));
 	setStyleSheet(
 		"QWidget{background: #F7F7F7; border: none; border-radius: 4px;}");
 
@@ -237,10 +272,10 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 	_row->addStretch();
 	_row->addWidget(_manage.data(), 0, Qt::AlignRight | Qt::AlignVCenter);
 
-	_column->setContentsMargins(px(15), px(11), px(15), px(11));
 	_column->setSpacing(px(6));
 	_column->addLayout(_row.data());
 	_column->addWidget(_bar.data(), 0, Qt::AlignHCenter);
+	tighten(0);
 
 	_manage->setClickHandler([=] {
 		_manageRequests.fire({});
@@ -249,6 +284,27 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 
 SaveTemplate::cloudUsageView::~cloudUsageView() {
 	_manageRequests.fire_done();
+}
+
+int SaveTemplate::cloudUsageView::tighten(int wanted) {
+	auto left = std::max(wanted, 0);
+	const auto full = px(kUsagePadding);
+	// The room under the bar goes first, then the padding; the row is
+	// measured with the Manage button, which shows from 46 templates.
+	const auto row = std::max(
+		_label->sizeHint().height(),
+		_manage->height());
+	const auto used = 2 * full + row + _column->spacing() + _bar->height();
+	GiveUp(left, px(kUsageHeight) - used, 0);
+	const auto padding = GiveUp(left, 2 * full, 2 * px(kUsagePaddingMin));
+	_column->setContentsMargins(
+		px(15),
+		padding - padding / 2,
+		px(15),
+		padding / 2);
+	const auto given = std::max(wanted, 0) - left;
+	setFixedHeight(px(kUsageHeight) - given);
+	return given;
 }
 
 QColor SaveTemplate::cloudUsageView::BarColor(int count) {

@@ -51,6 +51,9 @@ public:
 	[[nodiscard]] int extraHeight() const {
 		return _extraHeight;
 	}
+	// Gives up to `wanted` pixels of the tile's padding for a low window,
+	// 0 restores it; returns what it gave.
+	int tighten(int wanted);
 
 	[[nodiscard]] QString normalLook() const {
 		return _normalLook;
@@ -115,6 +118,9 @@ public:
 	}
 
 	[[nodiscard]] static QColor BarColor(int count);
+
+	// As the tiles' tighten: up to `wanted` pixels of padding.
+	int tighten(int wanted);
 
 private:
 	object_ptr<QLabel> _label;

@@ -679,6 +679,36 @@ TEST_P(SignedInFit, PrinterAndCloudDialogsShowWholeTexts) {
 	QTest::mouseClick(save->cloudView(), Qt::LeftButton);
 	walk("save_cloud");
 	closeLayers();
+
+	// At 200 % a 1366 x 768 window is lower than the save dialog: its
+	// rows stay apart and OK and Cancel below the tiles, in what it gets.
+	const auto size = window->size();
+	window->resize(1366, 768);
+	EXPECT_FALSE(view->save(true, -1, false));
+	const auto small = Tests::TopSaveDialog();
+	ASSERT_NE(small, nullptr);
+	const auto buttonsBelowTiles = [&](const QString &screen) {
+		QCoreApplication::processEvents();
+		auto lowest = small->cloudView()->geometry().bottom();
+		if (small->usageView()->isVisible()) {
+			lowest = small->usageView()->geometry().bottom();
+		}
+		if (small->loginWarning()->isVisible()) {
+			lowest = small->loginWarning()->geometry().bottom();
+		}
+		for (const auto button : { small->cancelButton(), small->okButton() }) {
+			EXPECT_GT(button->y(), lowest) << screen.toStdString();
+			EXPECT_LE(button->geometry().bottom(), small->height())
+				<< screen.toStdString();
+		}
+	};
+	walkLayer("save_local_1366");
+	buttonsBelowTiles("save_local_1366");
+	QTest::mouseClick(small->cloudView(), Qt::LeftButton);
+	walkLayer("save_cloud_1366");
+	buttonsBelowTiles("save_cloud_1366");
+	closeLayers();
+	window->resize(size);
 }
 
 // The walk itself: texts side by side pass, two texts drawn over each
