@@ -160,7 +160,7 @@ int SaveTemplate::TemplateView::tighten(int wanted) {
 	// The room under the description goes first, then the padding.
 	const auto used = px(kTileTop) + px(20) + px(kTileSpacing)
 		+ _description->height() + px(kTileBottom);
-	GiveUp(left, px(kTileHeight) + _extraHeight - used, 0);
+	static_cast<void>(GiveUp(left, px(kTileHeight) + _extraHeight - used, 0));
 	const auto top = GiveUp(left, px(kTileTop), px(kTileTopMin));
 	const auto bottom = GiveUp(left, px(kTileBottom), px(kTileBottomMin));
 	const auto spacing = GiveUp(
@@ -295,7 +295,7 @@ int SaveTemplate::cloudUsageView::tighten(int wanted) {
 		_label->sizeHint().height(),
 		_manage->height());
 	const auto used = 2 * full + row + _column->spacing() + _bar->height();
-	GiveUp(left, px(kUsageHeight) - used, 0);
+	static_cast<void>(GiveUp(left, px(kUsageHeight) - used, 0));
 	const auto padding = GiveUp(left, 2 * full, 2 * px(kUsagePaddingMin));
 	_column->setContentsMargins(
 		px(15),
