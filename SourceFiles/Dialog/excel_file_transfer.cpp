@@ -3,6 +3,7 @@
 #include "Data/data_excel_network.h"
 #include "Data/data_import.h"
 #include "Data/data_login.h"
+#include "Storage/oss_client.h"
 #include "lang/lang_keys.h"
 
 #include <QtCore/QDateTime>
@@ -45,15 +46,12 @@ QString ExcelUploadObjectKey(
 		int userId,
 		const QDateTime &now,
 		int random) {
-	const auto name = QFileInfo(localPath).fileName();
-	const auto dot = name.lastIndexOf('.');
-	const auto suffix = (dot >= 0) ? name.mid(dot + 1) : QString();
-	return QString("excel/%1/%2_%3_%4.%5").arg(
-		now.toString("yyyyMMdd"),
-		QString::number(userId),
-		now.toString("HHmmsszzz"),
-		QString("%1").arg(random, 4, 10, QChar('0')),
-		suffix);
+	return Storage::Oss::UploadObjectKey(
+		QStringLiteral("excel"),
+		localPath,
+		userId,
+		now,
+		random);
 }
 
 void RequestCloudExcelFiles(

@@ -7,6 +7,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QUrl>
@@ -179,6 +180,24 @@ void Sign(
 }
 
 } // namespace
+
+QString UploadObjectKey(
+		const QString &folder,
+		const QString &localPath,
+		int userId,
+		const QDateTime &now,
+		int random) {
+	const auto name = QFileInfo(localPath).fileName();
+	const auto dot = name.lastIndexOf('.');
+	const auto suffix = (dot >= 0) ? name.mid(dot + 1) : QString();
+	return QString("%1/%2/%3_%4_%5.%6").arg(
+		folder,
+		now.toString("yyyyMMdd"),
+		QString::number(userId),
+		now.toString("HHmmsszzz"),
+		QString("%1").arg(random, 4, 10, QChar('0')),
+		suffix);
+}
 
 void InitializeSdk() {
 	++Started;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QDateTime;
 class QIODevice;
 
 // Our client of the object-storage service's REST API on Qt's network
@@ -22,6 +23,17 @@ namespace Storage::Oss {
 // start is left standing.
 void InitializeSdk();
 void ShutdownSdk();
+
+// The object key of an uploaded copy of `localPath`:
+// "<folder>/<yyyyMMdd>/<user>_<HHmmsszzz>_<random, 4 digits>.<suffix>",
+// the date and time from one reading of the clock, the suffix the local
+// file's own (a dot in a folder name is none).
+[[nodiscard]] QString UploadObjectKey(
+	const QString &folder,
+	const QString &localPath,
+	int userId,
+	const QDateTime &now,
+	int random);
 
 struct ClientConfiguration {
 	// Used when the endpoint names no scheme.

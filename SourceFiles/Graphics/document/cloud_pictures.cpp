@@ -5,6 +5,7 @@
 #include "Graphics/items/item_document.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Storage/alibaba_oss.h"
+#include "Storage/oss_client.h"
 #include "base/debug_log.h"
 #include "core/graphics_type.h"
 #include "ui/image/image_prepare.h"
@@ -18,23 +19,14 @@ namespace {
 
 constexpr auto kPictureType = int(Core::GraphicsType::Picture);
 
-// The object key of an uploaded picture: date and time from one reading
-// of the clock, the user, a random number and the file's own suffix.
+// The object key of an uploaded picture, under "image".
 [[nodiscard]] QString PictureObjectKey(const QString &path) {
-	const auto now = QDateTime::currentDateTime();
-	const auto user = Data::Login::getInstance()->userInfo().userId;
-	const auto random = int(
-		(quint64(QRandomGenerator::global()->generate()) * 10000) >> 32);
-	// A dot in a folder name is no suffix.
-	const auto name = QFileInfo(path).fileName();
-	const auto dot = name.lastIndexOf('.');
-	const auto suffix = (dot >= 0) ? name.mid(dot + 1) : QString();
-	return QString("image/%1/%2_%3_%4.%5").arg(
-		now.toString("yyyyMMdd"),
-		QString::number(user),
-		now.toString("HHmmsszzz"),
-		QString("%1").arg(random, 4, 10, QChar('0')),
-		suffix);
+	return Storage::Oss::UploadObjectKey(
+		QStringLiteral("image"),
+		path,
+		Data::Login::getInstance()->userInfo().userId,
+		QDateTime::currentDateTime(),
+		int((quint64(QRandomGenerator::global()->generate()) * 10000) >> 32));
 }
 
 // Documents come from the server, so "data" may name any local file:
