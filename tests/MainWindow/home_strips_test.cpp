@@ -704,8 +704,8 @@ TEST_F(HomeHeaderSuite, NavigationCardsLookHoverAndFollowTheWidth) {
 		|| !card->graphicsEffect()->isEnabled());
 	EXPECT_FALSE(card->testAttribute(Qt::WA_SetCursor));
 
-	// The row's height follows its cards: one row, down to the window's
-	// narrowest, where the cards give up some width rather than wrap.
+	// The row's height follows its cards: one row while they keep their
+	// pictures whole side by side, two at the window's narrowest.
 	struct Width {
 		int window = 0;
 		int height = 0;
@@ -713,7 +713,7 @@ TEST_F(HomeHeaderSuite, NavigationCardsLookHoverAndFollowTheWidth) {
 	for (const auto &w : std::vector<Width>{
 			{ 1200, 118 + 25 },
 			{ 900, 118 + 25 },
-			{ 860, 118 + 25 },
+			{ 860, 2 * (118 + 25) },
 			{ 1400, 118 + 25 } }) {
 		_main->window()->resize(w.window, 800);
 		ASSERT_TRUE(SpinUntil([&] { return row->height() == w.height; }))

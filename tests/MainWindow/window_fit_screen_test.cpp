@@ -35,7 +35,9 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/popup_host.h"
+#include "ui/widgets/round_image_button.h"
 #include "ui/widgets/scroll_area.h"
+#include "ui/widgets/search_line_edit.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -252,8 +254,8 @@ private:
 		ASSERT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
 	}
 
-	// The header, the new-label cards (one row) and the strip follow one
-	// another, none over the next; where the window is too low for them
+	// The header, the new-label cards and the strip follow one another,
+	// none over the next; where the window is too low for them
 	// the page scrolls. The left column shows its first entry whole.
 	void checkHomePage() {
 		const auto home = _main->homePage();
@@ -263,15 +265,37 @@ private:
 		auto &right = home->rightView();
 		const auto cards = right.navigationView()->items();
 		ASSERT_EQ(cards.size(), 2u);
-		EXPECT_EQ(cards[0]->y(), cards[1]->y());
+		EXPECT_FALSE(GlobalRect(cards[0]).intersects(GlobalRect(cards[1])));
 		const auto header = GlobalRect(right.topView());
 		const auto row = GlobalRect(right.navigationView());
 		const auto strip = GlobalRect(right.pages());
 		EXPECT_LE(header.bottom(), row.top());
 		EXPECT_LE(row.bottom(), strip.top());
+		// Side by side or under one another, each card shows whole in
+		// the page, its picture whole in it.
+		const auto shown = GlobalRect(home->pageScroll()->viewport());
 		for (const auto card : cards) {
-			EXPECT_TRUE(row.contains(GlobalRect(card)));
+			const auto title = card->titleLabel()->text().toStdString();
+			EXPECT_TRUE(row.contains(GlobalRect(card))) << title;
+			EXPECT_TRUE(shown.contains(GlobalRect(card)))
+				<< title << " right " << GlobalRect(card).right()
+				<< " of " << shown.right();
+			EXPECT_TRUE(card->rect().contains(card->pictureArea()))
+				<< title << " picture right " << card->pictureArea().right()
+				<< " of " << card->width();
 		}
+		// The search field ends before the account button, its
+		// placeholder whole or in its tip.
+		const auto top = right.topView();
+		const auto search = top->searchField();
+		const auto account = top->loginEntryShown()
+			? static_cast<QWidget*>(top->loginView())
+			: static_cast<QWidget*>(top->avatar());
+		EXPECT_LT(GlobalRect(search).right(), GlobalRect(account).left())
+			<< "search field right " << GlobalRect(search).right()
+			<< " of the account's left " << GlobalRect(account).left();
+		EXPECT_TRUE(!search->placeholderElided()
+			|| search->toolTip() == search->placeholder());
 		auto &left = home->leftView();
 		using Entry = Graphics::HomePage::LeftView::Entry;
 		const auto list = left.scrollArea()->viewport();

@@ -80,26 +80,42 @@ void CheckOneRow(std::initializer_list<int> widths, Check check) {
 	}
 }
 
-// At the window's narrowest on a 1920-wide screen the row has 1240 px:
-// the two cards stay side by side, narrowed, and the row one card high.
+// Near the window's narrowest on a 1920-wide screen (a row of 1260 px) the
+// two cards stay side by side, narrowed, their pictures whole, and the row
+// one card high.
 TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
-	CheckOneRow({ 1240, 1400 }, [](const Row &row, int width) {
+	CheckOneRow({ 1260, 1400 }, [](const Row &row, int width) {
 		const auto first = row.items()[0]->geometry();
 		EXPECT_GE(first.width(), 550) << width;
 		EXPECT_LE(first.width(), 612) << width;
+		for (const auto card : row.items()) {
+			EXPECT_TRUE(card->rect().contains(card->pictureArea()))
+				<< width << ": " << card->pictureArea().right() << " of "
+				<< card->width();
+		}
 	});
 }
 
 // On narrower screens (1600 and 1366 px wide) the row has about 1100 and
-// 860 px: the cards still keep to one row, narrower.
-TEST(HomeCardAt200, TheCardsKeepOneRowOnNarrowerScreens) {
-	CheckOneRow({ 860, 1100 }, [](const Row &row, int width) {
+// 860 px: side by side the pictures would be cut, so the cards wrap under
+// one another, each whole in the row with its picture and texts.
+TEST(HomeCardAt200, TheCardsWrapOnNarrowerScreens) {
+	auto guard = Tests::StyleGuard(200);
+	for (const auto width : { 860, 1100 }) {
+		auto row = Row(nullptr);
+		row.setFixedWidth(width);
+		row.show();
+		QApplication::processEvents();
+		ASSERT_EQ(row.items().size(), 2U);
+		const auto first = row.items()[0]->geometry();
+		const auto second = row.items()[1]->geometry();
+		EXPECT_GT(second.top(), first.bottom()) << width;
+		EXPECT_GE(row.height(), second.bottom()) << width;
 		for (const auto card : row.items()) {
-			for (const auto label : { card->titleLabel(), card->subtitleLabel() }) {
-				EXPECT_LE(label->geometry().right(), card->width()) << width;
-			}
+			EXPECT_LE(card->geometry().right(), width) << width;
+			EXPECT_TRUE(card->rect().contains(card->pictureArea())) << width;
 		}
-	});
+	}
 }
 
 // Texts longer than a narrowed card's room take a second line, each whole

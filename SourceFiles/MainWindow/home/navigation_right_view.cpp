@@ -14,6 +14,7 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QStyleOption>
 
 #include <algorithm>
+#include <numeric>
 
 namespace Graphics {
 namespace {
@@ -112,25 +114,34 @@ HomePage::RightView::NavigationRightView::~NavigationRightView() = default;
 void HomePage::RightView::NavigationRightView::resizeEvent(
 		QResizeEvent *e) {
 	RpWidget::resizeEvent(e);
-	// Where two whole cards miss the row by a little (the window at its
-	// narrowest at 200 %), both give up some width rather than wrap: the
-	// picture keeps to a card's right edge, the texts to its left.
+	// Where the whole cards miss the row, they give up width down to what
+	// still shows each picture as whole as a full card does, the one that
+	// needs more keeping more; narrower still, they wrap under one
+	// another, and the page scrolls.
 	const auto count = int(_items.size());
 	if (count > 0) {
 		const auto full = Scaled(kCardWidth);
-		// The right side runs on past the window's edge.
+		// The row is as wide as the right side; what shows is up to the
+		// window's edge.
 		auto visible = width();
 		if (const auto w = window(); w != this) {
 			visible = std::min(visible, w->width() - mapTo(w, QPoint()).x());
 		}
-		// Narrower still (200 % on a screen under 1920 px) the cards keep
-		// to one row down to half their width, their texts taking more
-		// lines where they need them.
-		const auto room = (visible - kSpacing * count - 1) / count;
-		const auto cardWidth = std::clamp(room, full / 2, full);
+		const auto total = visible - kSpacing * count - 1;
+		auto leasts = std::vector<int>();
 		for (const auto item : _items) {
-			if (item->width() != cardWidth) {
-				item->fitWidth(cardWidth);
+			leasts.push_back(item->leastWidth());
+		}
+		const auto least = std::accumulate(leasts.begin(), leasts.end(), 0);
+		const auto share = (total - least) / count;
+		for (auto i = 0; i != count; ++i) {
+			const auto cardWidth = (total >= count * full)
+				? full
+				: (share >= 0)
+				? std::min(leasts[i] + share, full)
+				: std::clamp(visible - kSpacing - 1, full / 2, full);
+			if (_items[i]->width() != cardWidth) {
+				_items[i]->fitWidth(cardWidth);
 			}
 		}
 	}
@@ -239,11 +250,31 @@ void HomePage::RightView::NavigationRightView::ItemView::paintEvent(
 			QRect(0, 0, Scaled(kIconSize), Scaled(kIconSize)));
 	}
 	if (!_picture.isNull()) {
-		p.drawImage(
-			QPoint(pictureLeft(), 0),
-			_picture,
-			QRect(0, 0, Scaled(kPictureWidth), Scaled(kCardHeight)));
+		const auto area = pictureArea();
+		p.drawImage(area.topLeft(), _picture, QRect(QPoint(), area.size()));
 	}
+}
+
+QRect HomePage::RightView::NavigationRightView::ItemView::pictureArea() const {
+	return QRect(
+		QPoint(pictureLeft(), 0),
+		QSize(Scaled(kPictureWidth), Scaled(kCardHeight)).boundedTo(
+			_picture.size()));
+}
+
+int HomePage::RightView::NavigationRightView::ItemView::leastWidth() const {
+	// As wide as a label of one line takes it.
+	const auto line = [](const QLabel *label) {
+		return QFontMetrics(label->font()).boundingRect(
+			QRect(0, 0, 1 << 20, 1 << 20),
+			int(label->alignment()) | Qt::TextSingleLine,
+			label->text()).width();
+	};
+	const auto texts = Scaled(kTextLeft)
+		+ std::max(line(_title), line(_subtitle));
+	return std::min(
+		Scaled(kCardWidth),
+		texts + Scaled(kTextGap) - _pictureInk + Scaled(kPictureWidth));
 }
 
 int HomePage::RightView::NavigationRightView::ItemView::pictureLeft() const {

@@ -75,10 +75,16 @@ public:
 	// and the height they need (never less than its own).
 	void fitWidth(int width);
 
+	// The least width that shows its texts on one line each and its
+	// picture as whole as its full width does.
+	[[nodiscard]] int leastWidth() const;
+
 	// Where the picture starts: at the card's right part, or moved so
 	// that what it draws starts past the texts where a language makes
 	// them longer.
 	[[nodiscard]] int pictureLeft() const;
+	// Where the picture's shown part is drawn, in the card.
+	[[nodiscard]] QRect pictureArea() const;
 
 protected:
 	void paintEvent(QPaintEvent *e) override;

@@ -44,6 +44,11 @@ namespace {
 
 using topRightView = HomePage::RightView::topRightView;
 
+// The search field's width where the header has room, the least it
+// keeps, and its gap to the account button.
+constexpr auto kSearchWidth = 400;
+constexpr auto kSearchLeast = 120;
+constexpr auto kSearchGap = 16;
 // A reply this short holds no picture.
 constexpr auto kMinAvatarBytes = 33;
 constexpr auto kTransparentLabel
@@ -247,7 +252,7 @@ topRightView::topRightView(RightView *parent)
 	row->addWidget(arrow, 0, Qt::AlignVCenter);
 	row->addStretch();
 
-	_search->setFixedSize(S(400), S(40));
+	_search->setFixedSize(S(kSearchWidth), S(40));
 	_avatar->show();
 	_avatar->setCursor(Qt::PointingHandCursor);
 
@@ -277,9 +282,35 @@ topRightView::topRightView(RightView *parent)
 	_login->hide();
 	_avatar->hide();
 	restoreAccount();
+	fitSearchField();
 }
 
 topRightView::~topRightView() = default;
+
+void topRightView::resizeEvent(QResizeEvent *e) {
+	RpWidget::resizeEvent(e);
+	fitSearchField();
+}
+
+void topRightView::fitSearchField() {
+	const auto account = !_login->isHidden()
+		? static_cast<QWidget*>(_login)
+		: !_avatar->isHidden()
+		? static_cast<QWidget*>(_avatar)
+		: nullptr;
+	const auto margins = _layout->contentsMargins();
+	const auto room = width()
+		- margins.left()
+		- margins.right()
+		- (account ? (account->sizeHint().width() + S(kSearchGap)) : 0);
+	const auto fitted = std::clamp(room, S(kSearchLeast), S(kSearchWidth));
+	if (_search->width() != fitted) {
+		_search->setFixedWidth(fitted);
+	}
+	_search->setToolTip(_search->placeholderElided()
+		? _search->placeholder()
+		: QString());
+}
 
 void topRightView::restoreAccount() {
 	if (!Data::Login::getInstance()->restoreSavedAccount()) {
@@ -312,6 +343,7 @@ void topRightView::setUserState() {
 	const auto signedIn = !session->token().isEmpty();
 	_login->setVisible(!signedIn);
 	_avatar->setVisible(signedIn);
+	fitSearchField();
 	if (user.avatar.isEmpty()) {
 		_avatar->setImage(QString());
 		return;
@@ -383,6 +415,7 @@ void topRightView::avatarArrived(
 void topRightView::showLoginEntry() {
 	_login->show();
 	_avatar->hide();
+	fitSearchField();
 }
 
 bool topRightView::avatarShown() const {

@@ -63,7 +63,13 @@ public:
 
 	RightView *right = nullptr;
 
+protected:
+	void resizeEvent(QResizeEvent *e) override;
+
 private:
+	// The search field gives way to the account button beside it, its
+	// placeholder elided and then whole in its tip.
+	void fitSearchField();
 	void restoreAccount();
 	void search(const QString &text);
 	void avatarArrived(const QByteArray &body, const QString &path);

@@ -5,6 +5,7 @@
 #include "ui/widgets/painter.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
@@ -251,18 +252,30 @@ void SearchLineEdit::leaveEvent(QEvent *e) {
 	QLineEdit::leaveEvent(e);
 }
 
+QRect SearchLineEdit::placeholderArea() const {
+	auto option = QStyleOptionFrame();
+	initStyleOption(&option);
+	return style()->subElementRect(
+		QStyle::SE_LineEditContents,
+		&option,
+		this).marginsRemoved(textMargins());
+}
+
+bool SearchLineEdit::placeholderElided() const {
+	const auto width = placeholderArea().width();
+	return !_placeholder.isEmpty()
+		&& (QFontMetrics(font()).elidedText(
+			_placeholder,
+			Qt::ElideRight,
+			width) != _placeholder);
+}
+
 void SearchLineEdit::paintEvent(QPaintEvent *e) {
 	QLineEdit::paintEvent(e);
 	if (!text().isEmpty() || _placeholder.isEmpty()) {
 		return;
 	}
-	auto option = QStyleOptionFrame();
-	initStyleOption(&option);
-	const auto margins = textMargins();
-	const auto contents = style()->subElementRect(
-		QStyle::SE_LineEditContents,
-		&option,
-		this).marginsRemoved(margins);
+	const auto contents = placeholderArea();
 	if (contents.isEmpty() || !_showPlaceholder) {
 		return;
 	}

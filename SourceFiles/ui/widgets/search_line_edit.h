@@ -29,6 +29,8 @@ public:
 	[[nodiscard]] const QString &placeholder() const {
 		return _placeholder;
 	}
+	// Whether the placeholder shows elided in the field's width.
+	[[nodiscard]] bool placeholderElided() const;
 	void updateActionArea();
 	// Whether the clear button empties the text without textChanged
 	// (the default) or with it, as typing would.
@@ -61,6 +63,8 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
+	// Where the placeholder is drawn.
+	[[nodiscard]] QRect placeholderArea() const;
 	void typed(const QString &text);
 	void returnPressed();
 	void clearText();
