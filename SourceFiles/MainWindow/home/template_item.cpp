@@ -253,6 +253,7 @@ HomePage::RightView::GridView::TemplateItem::TemplateItem(
 	_name->setFixedHeight(style::ConvertScale(20));
 	_name->installEventFilter(this);
 	_name->setText(Utf(_record.templateName));
+	fitName();
 
 	for (const auto label : { _size, _labelName, _separator }) {
 		label->setFont(CardFont(12));
@@ -403,8 +404,19 @@ void HomePage::RightView::GridView::TemplateItem::resetSize(
 	_name->setFixedWidth(_record.isExcel
 		? (this->width() - _excel->width() - _more->width() - 32)
 		: (width - _more->width() - 30));
-	_name->update();
+	fitName();
 	fitLabelName();
+}
+
+void HomePage::RightView::GridView::TemplateItem::fitName() {
+	// Drawn elided by the card (eventFilter): the whole name in the tip.
+	const auto text = _name->text();
+	const auto shown = QFontMetrics(_name->font()).elidedText(
+		text,
+		Qt::ElideRight,
+		_name->width());
+	_name->setToolTip((shown == text) ? QString() : text);
+	_name->update();
 }
 
 void HomePage::RightView::GridView::TemplateItem::fitLabelName() {
@@ -832,7 +844,7 @@ void HomePage::RightView::GridView::TemplateItem::renameRows(
 	}, (Col("templateId") == int64(_record.templateId))
 		&& (Col("isCloud") == int64(_record.isCloud ? 1 : 0)));
 	_name->setText(name);
-	_name->update();
+	fitName();
 }
 
 int HomePage::RightView::GridView::TemplateItem::renameInCloud(

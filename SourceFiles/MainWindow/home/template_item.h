@@ -170,6 +170,8 @@ private:
 	void resetOpened();
 	void showResult(int kind, int status);
 	void updateSizeText();
+	// Gives the name's tip the whole name where the card elides it.
+	void fitName();
 	// Elides the stock's name where the card is narrower than its line.
 	void fitLabelName();
 	[[nodiscard]] bool industry() const;

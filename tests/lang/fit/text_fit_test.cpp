@@ -335,9 +335,14 @@ TEST_P(TextFit, HomeCardsOfASmallScreenShowWholeTexts) {
 	clear();
 	const auto folder = _dir.path() + "/Cards/";
 	ASSERT_TRUE(QDir().mkpath(folder));
+	// A name longer than any card shows is shortened whole, with the
+	// whole name in reach.
 	for (const auto &[name, stock] : {
 			std::pair{ "Tea", "" },
-			std::pair{ "Shelf", "Shelf labels 40x30" } }) {
+			std::pair{ "Shelf", "Shelf labels 40x30" },
+			std::pair{
+				"Warehouse shelf labels for the cold store, second floor",
+				"Shelf labels 40x30" } }) {
 		auto row = Database::Dao::TemplateRecord();
 		row.isAutoIncrement = true;
 		row.cdt = row.udt = 1700000000;
@@ -366,7 +371,7 @@ TEST_P(TextFit, HomeCardsOfASmallScreenShowWholeTexts) {
 		right.setViewType(kind, true);
 		QCoreApplication::processEvents();
 		const auto grid = right.gridView();
-		ASSERT_EQ(grid->cardCount(), 2);
+		ASSERT_EQ(grid->cardCount(), 3);
 		const auto screen = QString("home_cards_1366_%1").arg(kind);
 		Tests::SaveArtifact(
 			window->grab().toImage(),
