@@ -135,11 +135,18 @@ void HomePage::RightView::NavigationRightView::resizeEvent(
 		const auto least = std::accumulate(leasts.begin(), leasts.end(), 0);
 		const auto share = (total - least) / count;
 		for (auto i = 0; i != count; ++i) {
+			// A card of its own row may grow past its full width for a
+			// longer text, up to the row's.
+			const auto alone = std::max(
+				std::min(
+					std::max(_items[i]->wholeWidth(), full),
+					visible - kSpacing - 1),
+				full / 2);
 			const auto cardWidth = (total >= count * full)
 				? full
 				: (share >= 0)
 				? std::min(leasts[i] + share, full)
-				: std::clamp(visible - kSpacing - 1, full / 2, full);
+				: alone;
 			if (_items[i]->width() != cardWidth) {
 				_items[i]->fitWidth(cardWidth);
 			}
@@ -263,6 +270,10 @@ QRect HomePage::RightView::NavigationRightView::ItemView::pictureArea() const {
 }
 
 int HomePage::RightView::NavigationRightView::ItemView::leastWidth() const {
+	return std::min(Scaled(kCardWidth), wholeWidth());
+}
+
+int HomePage::RightView::NavigationRightView::ItemView::wholeWidth() const {
 	// As wide as a label of one line takes it.
 	const auto line = [](const QLabel *label) {
 		return QFontMetrics(label->font()).boundingRect(
@@ -272,9 +283,7 @@ int HomePage::RightView::NavigationRightView::ItemView::leastWidth() const {
 	};
 	const auto texts = Scaled(kTextLeft)
 		+ std::max(line(_title), line(_subtitle));
-	return std::min(
-		Scaled(kCardWidth),
-		texts + Scaled(kTextGap) - _pictureInk + Scaled(kPictureWidth));
+	return texts + Scaled(kTextGap) - _pictureInk + Scaled(kPictureWidth);
 }
 
 int HomePage::RightView::NavigationRightView::ItemView::pictureLeft() const {

@@ -78,6 +78,9 @@ public:
 	// The least width that shows its texts on one line each and its
 	// picture as whole as its full width does.
 	[[nodiscard]] int leastWidth() const;
+	// The width that shows its texts on one line each and its picture
+	// whole.
+	[[nodiscard]] int wholeWidth() const;
 
 	// Where the picture starts: at the card's right part, or moved so
 	// that what it draws starts past the texts where a language makes

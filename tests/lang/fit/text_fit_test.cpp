@@ -54,6 +54,8 @@
 #include "Dialog/usage_policy.h"
 #include "MainWindow/home_page.h"
 #include "MainWindow/home/grid_view.h"
+#include "MainWindow/home/navigation_right_view.h"
+#include "MainWindow/home/top_right_view.h"
 #include "MainWindow/home/template_item.h"
 #include "Database/dao.h"
 #include "support/shared_database.h"
@@ -81,6 +83,8 @@
 #include "support/text_fit.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
+#include "ui/widgets/round_image_button.h"
+#include "ui/widgets/search_line_edit.h"
 #include "window/window_controller.h"
 #include "styles/style_Dialog.h"
 #include "ui/widgets/buttons.h"
@@ -89,6 +93,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +371,32 @@ TEST_P(TextFit, HomeCardsOfASmallScreenShowWholeTexts) {
 	const auto window = _main->window();
 	window->resize(1366, 768);
 	auto &right = _main->homePage()->rightView();
+	QCoreApplication::processEvents();
+	// The search field ends before the account button, its placeholder
+	// whole or in its tip; the new-label cards show their pictures whole,
+	// or at their full width move them aside for a longer text.
+	const auto top = right.topView();
+	const auto search = top->searchField();
+	const auto account = top->loginEntryShown()
+		? static_cast<QWidget*>(top->loginView())
+		: static_cast<QWidget*>(top->avatar());
+	EXPECT_LT(
+		search->mapTo(window, QPoint(search->width(), 0)).x(),
+		account->mapTo(window, QPoint()).x())
+		<< "the search field runs under the account button";
+	EXPECT_TRUE(!search->placeholderElided()
+		|| search->toolTip() == search->placeholder());
+	const auto page = _main->homePage()->pageScroll()->viewport();
+	const auto shown = QRect(page->mapTo(window, QPoint()), page->size());
+	for (const auto card : right.navigationView()->items()) {
+		const auto title = card->titleLabel()->text().toStdString();
+		EXPECT_TRUE(shown.contains(
+			QRect(card->mapTo(window, QPoint()), card->size())))
+			<< title << " runs out of the page";
+		EXPECT_TRUE(card->rect().contains(card->pictureArea())
+			|| card->width() >= style::ConvertScale(306))
+			<< title << " cuts its picture at " << card->width();
+	}
 	using RightView = Graphics::HomePage::RightView;
 	for (const auto kind : { RightView::kRecent, RightView::kMine }) {
 		right.setViewType(kind, true);
