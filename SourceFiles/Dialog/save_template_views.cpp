@@ -42,6 +42,7 @@ constexpr auto kTileSpacingMin = 2;
 constexpr auto kUsageHeight = 72;
 constexpr auto kUsagePadding = 11;
 constexpr auto kUsagePaddingMin = 6;
+constexpr auto kUsageTextSize = 12;
 
 // Takes from `left` what a gap of `full` pixels can give down to `least`,
 // and returns what the gap keeps.
@@ -55,10 +56,10 @@ constexpr auto kUsagePaddingMin = 6;
 	return QString("QRadioButton {   border: none;  color: #999999; "
 		"width: %1px; height: %1px;}"
 		"QRadioButton:checked {    color: #1F2124;}"
-		"QRadioButton::indicator {    width: %1px;    width: %1px;    "
+		"QRadioButton::indicator {    width: %1px;    height: %1px;    "
 		"image: url(%2);}"
 		"QRadioButton::indicator:checked {    width: %1px;    "
-		"width: %1px;    image: url(%3);}"
+		"height: %1px;    image: url(%3);}"
 	).arg(px(kRadioSize)
 	).arg(imageName(":/Print/radio_normal")
 	).arg(imageName(":/Print/radio_checked"));
@@ -266,6 +267,11 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 	setFixedWidth(px(458));
 	setStyleSheet(
 		"QWidget{background: #F7F7F7; border: none; border-radius: 4px;}");
+	// After the style sheet, which takes back a font set before it.
+	auto labelFont = QFont(_font.family());
+	labelFont.setPixelSize(px(kUsageTextSize));
+	labelFont.setWeight(kTextWeight);
+	_label->setFont(labelFont);
 
 	_row->setContentsMargins(0, 0, 0, 0);
 	_row->addWidget(_label.data(), 0, Qt::AlignLeft | Qt::AlignVCenter);
