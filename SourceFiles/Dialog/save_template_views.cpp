@@ -11,6 +11,7 @@
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
@@ -42,7 +43,6 @@ constexpr auto kTileSpacingMin = 2;
 constexpr auto kUsageHeight = 72;
 constexpr auto kUsagePadding = 11;
 constexpr auto kUsagePaddingMin = 6;
-constexpr auto kUsageTextSize = 12;
 
 // Takes from `left` what a gap of `full` pixels can give down to `least`,
 // and returns what the gap keeps.
@@ -267,10 +267,11 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 	setFixedWidth(px(458));
 	setStyleSheet(
 		"QWidget{background: #F7F7F7; border: none; border-radius: 4px;}");
-	// After the style sheet, which takes back a font set before it.
-	auto labelFont = QFont(_font.family());
-	labelFont.setPixelSize(px(kUsageTextSize));
-	labelFont.setWeight(kTextWeight);
+	// The count keeps the font it is drawn in at 100 %, the one it takes
+	// from the window, at the interface scale; set after the style sheet,
+	// which takes back a font set before it.
+	auto labelFont = _label->font();
+	labelFont.setPixelSize(px(QFontInfo(labelFont).pixelSize()));
 	_label->setFont(labelFont);
 
 	_row->setContentsMargins(0, 0, 0, 0);

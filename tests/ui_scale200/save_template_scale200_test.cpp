@@ -12,6 +12,7 @@
 #include "ui/widgets/custom_line_edit.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QFontInfo>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -172,7 +173,13 @@ TEST(SaveTemplateScale200Test, WarningCountAndMarksTakeTheScale) {
 	EXPECT_EQ(PixelSizeOf(
 		*dialog->loginWarning(),
 		tr::lng_savetemplate_login_message5(tr::now)), 22);
-	EXPECT_EQ(dialog->usageView()->label()->font().pixelSize(), 24);
+	// The count is drawn in the window's font, as at 100 %, at twice its
+	// size.
+	const auto count = dialog->usageView()->label()->font();
+	EXPECT_EQ(count.family(), QApplication::font().family());
+	EXPECT_EQ(
+		count.pixelSize(),
+		2 * QFontInfo(QApplication::font()).pixelSize());
 	EXPECT_EQ(PixelSizeOf(*dialog, tr::lng_savetemplate_title(tr::now)), 32);
 
 	// The mark is drawn at the picture's 32 px, not squeezed into the
