@@ -280,6 +280,11 @@ void SaveTemplate::prepare() {
 			_warningIcon->width(),
 			_warningIcon->height())));
 	}
+	// The row's first style sheet gives its children a style of their
+	// own, which takes back a font set before it (under the program's
+	// style sheet): the text's scaled font comes after.
+	_loginWarning->setStyleSheet("QWidget{ background: #fdf3f3; "
+		"color: #D43030; border: none; border-radius: 4px; }");
 	auto font = _font;
 	font.setWeight(kTextWeight);
 	font.setPixelSize(px(11));
@@ -288,8 +293,6 @@ void SaveTemplate::prepare() {
 	SetTextColor(palette, QColor(kWarningColor));
 	_warningText->setPalette(palette);
 	_warningText->setFixedSize(px(380), px(18));
-	_loginWarning->setStyleSheet("QWidget{ background: #fdf3f3; "
-		"color: #D43030; border: none; border-radius: 4px; }");
 	_warningRow->setContentsMargins(px(15), 0, px(15), 0);
 	_warningRow->setSpacing(px(4));
 	_warningRow->addWidget(_warningIcon.data(), 0, Qt::AlignVCenter);

@@ -11,6 +11,7 @@
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
@@ -55,10 +56,10 @@ constexpr auto kUsagePaddingMin = 6;
 	return QString("QRadioButton {   border: none;  color: #999999; "
 		"width: %1px; height: %1px;}"
 		"QRadioButton:checked {    color: #1F2124;}"
-		"QRadioButton::indicator {    width: %1px;    width: %1px;    "
+		"QRadioButton::indicator {    width: %1px;    height: %1px;    "
 		"image: url(%2);}"
 		"QRadioButton::indicator:checked {    width: %1px;    "
-		"width: %1px;    image: url(%3);}"
+		"height: %1px;    image: url(%3);}"
 	).arg(px(kRadioSize)
 	).arg(imageName(":/Print/radio_normal")
 	).arg(imageName(":/Print/radio_checked"));
@@ -266,6 +267,12 @@ SaveTemplate::cloudUsageView::cloudUsageView(
 	setFixedWidth(px(458));
 	setStyleSheet(
 		"QWidget{background: #F7F7F7; border: none; border-radius: 4px;}");
+	// The count keeps the font it is drawn in at 100 %, the one it takes
+	// from the window, at the interface scale; set after the style sheet,
+	// which takes back a font set before it.
+	auto labelFont = _label->font();
+	labelFont.setPixelSize(px(QFontInfo(labelFont).pixelSize()));
+	_label->setFont(labelFont);
 
 	_row->setContentsMargins(0, 0, 0, 0);
 	_row->addWidget(_label.data(), 0, Qt::AlignLeft | Qt::AlignVCenter);

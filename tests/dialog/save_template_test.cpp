@@ -39,11 +39,13 @@
 #include "ui/widgets/progress_widget.h"
 #include "ui/widgets/toast.h"
 #include "window/window_controller.h"
+#include "styles/style_Dialog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -258,12 +260,31 @@ TEST_F(SaveDialogTest, SignedOutTheCloudAsksForALoginAndASignInShowsTheQuota) {
 	EXPECT_FALSE(dialog->okButton()->isEnabled());
 	EXPECT_TRUE(notifying());
 
+	// OK keeps its 92 px for a short text; the longer sign-in text widens
+	// it, the spinner's room beside it, and the row stays right-aligned
+	// with Cancel 12 px before OK.
+	const auto ok = dialog->okButton();
+	const auto cancel = dialog->cancelButton();
+	EXPECT_EQ(ok->size(), QSize(92, 42));
+	const auto right = ok->geometry().right();
+	const auto middle = ok->geometry().center().y();
 	press(dialog->cloudView());
 	EXPECT_TRUE(dialog->cloudView()->chosen());
 	EXPECT_TRUE(dialog->loginWarning()->isVisible());
-	EXPECT_TRUE(dialog->okButton()->isEnabled());
-	EXPECT_EQ(dialog->okButton()->text(), "Log In Now");
+	EXPECT_TRUE(ok->isEnabled());
+	EXPECT_EQ(ok->text(), "Log In Now");
 	EXPECT_EQ(dialog->size(), QSize(500, 505));
+	QApplication::processEvents();
+	const auto &st = st::saveTemplate.confirmButton;
+	EXPECT_GE(
+		ok->width(),
+		QFontMetrics(ok->textFont()).horizontalAdvance(ok->text())
+			+ st.loadingSpacing + 2 * st.loadingSize.width());
+	EXPECT_GT(ok->width(), 92);
+	EXPECT_EQ(ok->geometry().right(), right);
+	EXPECT_EQ(cancel->geometry().right() + 1 + 12, ok->x());
+	EXPECT_EQ(cancel->geometry().center().y(), ok->geometry().center().y());
+	EXPECT_EQ(ok->geometry().center().y(), middle + 25);
 	const auto warning = dialog->loginWarning()->findChildren<QLabel*>();
 	const auto text = std::find_if(warning.begin(), warning.end(), [](QLabel *l) {
 		return !l->text().isEmpty();

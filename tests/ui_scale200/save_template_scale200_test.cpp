@@ -2,6 +2,7 @@
 // 200 %.
 #include "Dialog/save_template.h"
 #include "Dialog/save_template_views.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 
@@ -10,6 +11,9 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/custom_line_edit.h"
 
+#include <QtCore/QFile>
+#include <QtGui/QFontInfo>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -106,6 +110,88 @@ TEST(SaveTemplateScale200Test, TextsTakeTheInterfaceScale) {
 			std::pair{ tr::lng_savetemplate_login_save_template(tr::now), 28 } }) {
 		EXPECT_EQ(PixelSizeOf(dialog, text), size) << text.toStdString();
 	}
+}
+
+} // namespace
+
+namespace {
+
+// The program's own style sheet for the whole application, as the start
+// sets it, taken away at the end.
+class ProgramStyleSheet final {
+public:
+	ProgramStyleSheet() {
+		auto file = QFile(":/qss/editor.css");
+		if (file.open(QIODevice::ReadOnly)) {
+			qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+		}
+	}
+	~ProgramStyleSheet() {
+		qApp->setStyleSheet(QString());
+	}
+};
+
+// Rows of `image` that hold a pixel darker than the white around it.
+[[nodiscard]] int MarkedRows(const QImage &image) {
+	auto result = 0;
+	for (auto y = 0; y != image.height(); ++y) {
+		for (auto x = 0; x != image.width(); ++x) {
+			if (qGray(image.pixel(x, y)) < 240) {
+				++result;
+				break;
+			}
+		}
+	}
+	return result;
+}
+
+// Signed out with the cloud chosen, under the program's style sheet: the
+// sign-in warning, the usage count and the round marks take the scale as
+// the titles do (a style sheet set on a row after its text's font took
+// that font back).
+TEST(SaveTemplateScale200Test, WarningCountAndMarksTakeTheScale) {
+	const auto sheet = ProgramStyleSheet();
+	ASSERT_FALSE(qApp->styleSheet().isEmpty());
+	auto parent = QWidget();
+	parent.resize(1600, 1400);
+	auto font = QFont();
+	font.setPixelSize(14);
+	auto body = object_ptr<Dialog::SaveTemplate>(
+		font,
+		nullptr,
+		&parent,
+		-1,
+		false);
+	const auto dialog = body.data();
+	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
+	parent.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+	QTest::mouseClick(dialog->cloudView(), Qt::LeftButton);
+	QApplication::processEvents();
+	ASSERT_TRUE(dialog->loginWarning()->isVisible());
+
+	EXPECT_EQ(PixelSizeOf(
+		*dialog->loginWarning(),
+		tr::lng_savetemplate_login_message5(tr::now)), 22);
+	// The count is drawn in the window's font, as at 100 %, at twice its
+	// size.
+	const auto count = dialog->usageView()->label()->font();
+	EXPECT_EQ(count.family(), QApplication::font().family());
+	EXPECT_EQ(
+		count.pixelSize(),
+		2 * QFontInfo(QApplication::font()).pixelSize());
+	EXPECT_EQ(PixelSizeOf(*dialog, tr::lng_savetemplate_title(tr::now)), 32);
+
+	// The mark is drawn at the picture's 32 px, not squeezed into the
+	// indicator's default height.
+	for (const auto view : { dialog->localView(), dialog->cloudView() }) {
+		const auto radio = view->radio();
+		EXPECT_GE(MarkedRows(radio->grab().toImage()), 28)
+			<< (view == dialog->cloudView() ? "cloud" : "local");
+	}
+	Tests::SaveArtifact(
+		dialog->grab().toImage(),
+		"save_dialog_signed_out_scale200");
 }
 
 } // namespace

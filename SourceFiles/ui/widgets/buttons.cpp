@@ -495,10 +495,12 @@ void PushButton::initButtonSize() {
 		: int(_st.padding.bottom()
 			+ QFontMetricsF(_font).height()
 			+ _st.padding.top());
-	width = std::max(width, _st.minWidth);
 	if (_movie) {
+		// Room for the spinner beside the text: a short text keeps the
+		// button's minimum, a long one grows it by the spinner too.
 		width += _st.loadingSpacing + 2 * _st.loadingSize.width();
 	}
+	width = std::max(width, _st.minWidth);
 	height = std::max(height, _st.minHeight);
 	setFixedSize(width, height);
 }

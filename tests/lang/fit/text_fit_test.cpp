@@ -541,6 +541,36 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	closeLayers();
 }
 
+// Signed out, the cloud place asks for a sign-in on its OK button, whose
+// text is longer than OK in several languages; in a 1366 x 768 window
+// too, each place chosen.
+TEST_P(TextFit, SaveDialogSignedOutShowsWholeTexts) {
+	ASSERT_TRUE(Data::Login::getInstance()->token().isEmpty());
+	const auto view = open(kLabel);
+	ASSERT_NE(view, nullptr);
+	const auto window = _main->window();
+	const auto size = window->size();
+	for (const auto small : { false, true }) {
+		if (small) {
+			window->resize(1366, 768);
+		}
+		const auto suffix = QString(small ? "_1366" : "");
+		EXPECT_FALSE(view->save(true, -1, false));
+		const auto save = Tests::TopSaveDialog();
+		ASSERT_NE(save, nullptr);
+		QTest::mouseClick(save->cloudView(), Qt::LeftButton);
+		ASSERT_TRUE(save->loginWarning()->isVisible());
+		ASSERT_EQ(
+			save->okButton()->text(),
+			tr::lng_savetemplate_login_now(tr::now));
+		walkLayer("save_cloud_signed_out" + suffix);
+		QTest::mouseClick(save->localView(), Qt::LeftButton);
+		walkLayer("save_local_signed_out" + suffix);
+		closeLayers();
+	}
+	window->resize(size);
+}
+
 // The cloud's rows: two long names that differ only at their ends.
 [[nodiscard]] json11::Json CloudRows() {
 	auto rows = json11::Json::array();
