@@ -56,13 +56,13 @@ LoginNotice::LoginNotice(QFont font, QWidget *parent)
 	}
 	auto titleFont = _font;
 	titleFont.setWeight(57);
-	titleFont.setPixelSize(16);
+	titleFont.setPixelSize(px(16));
 	_title->setFont(titleFont);
 	_title->setPalette(_palette);
 	_title->setFixedHeight(px(22));
 	auto messageFont = _font;
 	messageFont.setWeight(50);
-	messageFont.setPixelSize(14);
+	messageFont.setPixelSize(px(14));
 	_message->setFont(messageFont);
 	_message->setPalette(_palette);
 	_message->setFixedHeight(px(20));

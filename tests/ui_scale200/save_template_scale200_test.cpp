@@ -3,6 +3,7 @@
 #include "Dialog/save_template.h"
 #include "Dialog/save_template_views.h"
 #include "Dialog/dialog_layer_widget.h"
+#include "Dialog/login_notice.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 
@@ -13,6 +14,7 @@
 
 #include <QtCore/QFile>
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -28,6 +30,23 @@ namespace {
 // executable, by the widgets' file.
 
 using TemplateView = Dialog::SaveTemplate::TemplateView;
+
+// The sign-in question a signed-out cloud save asks: its texts grow with
+// the rows that hold them.
+TEST(SaveTemplateScale200Test, SignInQuestionTextsTakeTheScale) {
+	auto notice = Dialog::LoginNotice(QFont(), nullptr);
+	notice.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+	EXPECT_EQ(notice.title()->font().pixelSize(), 32);
+	EXPECT_EQ(notice.message()->font().pixelSize(), 28);
+	for (const auto label : { notice.title(), notice.message() }) {
+		const auto metrics = QFontMetrics(label->font());
+		EXPECT_LE(metrics.height(), label->height())
+			<< label->text().toStdString();
+		EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
+			<< label->text().toStdString();
+	}
+}
 
 TEST(SaveTemplateScale200Test, FieldTakesTheScaledStyle) {
 	auto window = QWidget();
