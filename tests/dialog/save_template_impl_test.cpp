@@ -1433,7 +1433,9 @@ TEST_F(CloudSaveSuite, BodyFollowsTheStockAndTheWorkbook) {
 			<< entry.name;
 		EXPECT_EQ(body.object_items().count("excelFileId"), 0u) << entry.name;
 		if (std::string(entry.name) == "custom") {
-			EXPECT_EQ(recents().back().labelType, 0);
+			const auto rows = recents();
+			ASSERT_FALSE(rows.empty());
+			EXPECT_EQ(rows.back().labelType, 0);
 		}
 	}
 }
