@@ -1058,13 +1058,16 @@ class CloudSaveSuite : public SaveTemplateSuite {
 protected:
 	void SetUp() override {
 		SaveTemplateSuite::SetUp();
-		(void)UseStorageClient();
 		// The server's answers come late on purpose: the transfer
 		// time-outs last in full, or a loaded run's answer races them.
+		// The storage client's credential request below is one of them:
+		// cut short, it left the client without credentials, and each
+		// test's first upload failed and asked again.
 		_waits.keep(Net::RestClient::kGetTimeout);
 		_waits.keep(Net::RestClient::kPostTimeout);
 		_waits.keep(Net::RestClient::kPutTimeout);
 		_waits.keep(Net::RestClient::kDownloadTimeout);
+		(void)UseStorageClient();
 		_server.route(kRegister, [=](const FakeRequest &) {
 			return _registerReply;
 		});
@@ -1164,8 +1167,8 @@ TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	EXPECT_EQ(labelTemplate()->storageKind(), Graphics::StorageKind::Cloud);
 
 	auto road = this->road(before);
-	const auto sts = std::count(road.begin(), road.end(), "getSts");
-	EXPECT_LE(sts, 1);
+	// The set-up's credentials serve every upload: none was refused.
+	EXPECT_EQ(std::count(road.begin(), road.end(), "getSts"), 0);
 	road.erase(std::remove(road.begin(), road.end(), "getSts"), road.end());
 	// The save and the list it asks for travel side by side: the server
 	// may read either first.
@@ -1433,7 +1436,9 @@ TEST_F(CloudSaveSuite, BodyFollowsTheStockAndTheWorkbook) {
 			<< entry.name;
 		EXPECT_EQ(body.object_items().count("excelFileId"), 0u) << entry.name;
 		if (std::string(entry.name) == "custom") {
-			EXPECT_EQ(recents().back().labelType, 0);
+			const auto rows = recents();
+			ASSERT_FALSE(rows.empty());
+			EXPECT_EQ(rows.back().labelType, 0);
 		}
 	}
 }
