@@ -464,6 +464,11 @@ void SelectColumnTypes::mousePressEvent(QMouseEvent *e) {
 }
 
 bool SelectColumnTypes::eventFilter(QObject *object, QEvent *e) {
+	// Closes the chooser alone: the dialog behind it stays open.
+	if (escapePressed(object, e)) {
+		dismiss();
+		return true;
+	}
 	if (e->type() == QEvent::MouseButtonPress && isVisible()) {
 		const auto mouse = static_cast<QMouseEvent*>(e);
 		const auto local = mapFromGlobal(mouse->globalPos());

@@ -987,21 +987,6 @@ bool FontProperty::eventFilter(QObject *object, QEvent *e) {
 	return DropDownWidget::eventFilter(object, e);
 }
 
-// Escape pressed in the open picker, in one of its lists or in its field:
-// the picker watches the application while it is shown.
-bool FontProperty::escapePressed(QObject *object, QEvent *e) const {
-	if (e->type() != QEvent::KeyPress
-		|| static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape
-		|| !isVisible()
-		|| !object->isWidgetType()) {
-		return false;
-	}
-	const auto widget = static_cast<QWidget*>(object);
-	return (widget == this)
-		|| isAncestorOf(widget)
-		|| (widget == _controller.data());
-}
-
 void FontProperty::resizeEvent(QResizeEvent *e) {
 	DropDownWidget::resizeEvent(e);
 	updateWidgetLayout();

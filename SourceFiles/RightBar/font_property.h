@@ -254,7 +254,6 @@ protected:
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	[[nodiscard]] bool escapePressed(QObject *object, QEvent *e) const;
 	void initConnections();
 	void initLocalFontList();
 	void updateWidgetLayout();

@@ -15,6 +15,7 @@
 #include "ui/style/style_core_scale.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Graphics {
 namespace {
@@ -297,6 +299,16 @@ void ItemBaseInfo::setUpLabels() {
 			_heightUnit.data() }) {
 		all->setFont(font);
 		all->setFixedWidth(all->sizeHint().width());
+	}
+	const QLabel *const names[] = {
+		_xLabel.data(),
+		_yLabel.data(),
+		_widthLabel.data(),
+		_heightLabel.data(),
+	};
+	for (auto i = 0; i != 4; ++i) {
+		_names[i] = names[i]->text();
+		_nameWidths[i] = names[i]->width();
 	}
 }
 
@@ -626,8 +638,10 @@ void ItemBaseInfo::resizeEvent(QResizeEvent *e) {
 
 // In a view narrower than the bar's style (a large scale on a small
 // screen) the bar gives up its right margin, then puts width and height
-// on a second row (the bar grows), then narrows the fields, so that the
-// four fields and their names and units stay whole.
+// on a second row (the bar grows), then narrows the fields, then gives
+// each field of a row that still does not fit a row of its own, and only
+// then shortens a name, with its whole name in its tip, so that every
+// name, field and unit lies whole inside the bar.
 void ItemBaseInfo::fitContent() {
 	if (!_contentLayout) {
 		return;
@@ -645,11 +659,16 @@ void ItemBaseInfo::fitContent() {
 		_widthUnit.data(),
 		_heightUnit.data(),
 	};
+	for (auto i = 0; i != 4; ++i) {
+		showName(names[i], _names[i], _nameWidths[i]);
+	}
 	const auto spacing = _contentLayout->spacing();
 	const auto groupGap = 2 * spacing + kGroupGap;
-	const auto rowWidth = [&](int from, int till, int field) {
-		auto result = (till - from - 1) * groupGap;
-		for (auto i = from; i != till; ++i) {
+	// The groups of a row, from the first one, and how many.
+	using Row = std::pair<int, int>;
+	const auto rowWidth = [&](Row row, int field) {
+		auto result = (row.second - 1) * groupGap;
+		for (auto i = row.first; i != row.first + row.second; ++i) {
 			result += names[i]->width() + spacing + field + spacing
 				+ units[i]->width();
 		}
@@ -657,7 +676,7 @@ void ItemBaseInfo::fitContent() {
 	};
 	const auto full = st.fieldSize.width();
 	const auto available = std::min(width(), st.panelSize.width());
-	const auto single = rowWidth(0, 4, full);
+	const auto single = rowWidth({ 0, 4 }, full);
 	if (single <= available) {
 		_contentLayout->setContentsMargins(
 			0,
@@ -670,22 +689,49 @@ void ItemBaseInfo::fitContent() {
 		_content->setFixedSize(available, st.panelSize.height());
 		setFixedHeight(st.height);
 		if (!_layout->isEnabled()) {
+			// At once: the rows placed by hand stay until the layouts run.
 			_layout->setEnabled(true);
 			_contentLayout->setEnabled(true);
 			_layout->invalidate();
 			_contentLayout->invalidate();
+			_layout->activate();
+			_contentLayout->activate();
 		}
 		return;
 	}
 	_layout->setEnabled(false);
 	_contentLayout->setEnabled(false);
-	const auto widest = std::max(rowWidth(0, 2, full), rowWidth(2, 4, full));
-	const auto each = std::clamp(
-		full - (widest - width() + 1) / 2,
-		full * 3 / 5,
-		full);
+	const auto least = full * 3 / 5;
+	// One width for every field: what the tightest row leaves them.
+	const auto fieldFor = [&](const std::vector<Row> &rows) {
+		auto cut = 0;
+		for (const auto &row : rows) {
+			const auto over = rowWidth(row, full) - width();
+			cut = std::max(cut, (over + row.second - 1) / row.second);
+		}
+		return std::clamp(full - cut, least, full);
+	};
+	auto rows = std::vector<Row>();
+	for (const auto from : { 0, 2 }) {
+		if (rowWidth({ from, 2 }, least) <= width()) {
+			rows.push_back({ from, 2 });
+		} else {
+			rows.push_back({ from, 1 });
+			rows.push_back({ from + 1, 1 });
+		}
+	}
+	const auto each = fieldFor(rows);
+	// A name as short as it gets leaves the rest to its field.
+	const auto fieldOf = [&](Row row) {
+		if (row.second == 1) {
+			shortenName(names[row.first], rowWidth(row, each) - width());
+		}
+		const auto over = std::max(rowWidth(row, each) - width(), 0);
+		return std::max(each - (over + row.second - 1) / row.second, least);
+	};
 	const auto rowGap = (st.height - st.fieldSize.height()) / 2;
-	const auto height = st.height + st.fieldSize.height() + rowGap;
+	const auto step = st.fieldSize.height() + rowGap;
+	const auto height = st.height + int(rows.size() - 1) * step;
 	setFixedHeight(height);
 	_content->setFixedSize(width(), height);
 	_content->move(0, 0);
@@ -693,23 +739,52 @@ void ItemBaseInfo::fitContent() {
 		const auto h = widget->sizeHint().height();
 		widget->setGeometry(x, middle - h / 2, width, h);
 	};
-	for (auto row = 0; row != 2; ++row) {
-		const auto middle = height / 2
-			+ (row ? 1 : -1) * (st.fieldSize.height() + rowGap) / 2;
-		auto x = (width() - rowWidth(2 * row, 2 * row + 2, each)) / 2;
-		for (auto i = 2 * row; i != 2 * row + 2; ++i) {
+	auto middle = st.height / 2;
+	for (const auto &row : rows) {
+		const auto box = fieldOf(row);
+		auto x = std::max((width() - rowWidth(row, box)) / 2, 0);
+		for (auto i = row.first; i != row.first + row.second; ++i) {
 			const auto name = names[i];
 			const auto unit = units[i];
 			place(name, x, middle, name->width());
 			x += name->width() + spacing;
-			field(i)->setFixedWidth(each);
-			const auto box = field(i);
-			box->move(x, middle - box->height() / 2);
-			x += each + spacing;
+			field(i)->setFixedWidth(box);
+			field(i)->move(x, middle - field(i)->height() / 2);
+			x += box + spacing;
 			place(unit, x, middle, unit->width());
 			x += unit->width() + groupGap;
 		}
+		middle += step;
 	}
+}
+
+void ItemBaseInfo::showName(QLabel *label, const QString &text, int width) {
+	if (label->text() != text) {
+		label->setText(text);
+		label->setToolTip(QString());
+	}
+	if (label->width() != width) {
+		label->setFixedWidth(width);
+	}
+}
+
+// A shortened name keeps at least its first letter and the ellipsis; a
+// name as short as that stays whole.
+void ItemBaseInfo::shortenName(QLabel *label, int excess) {
+	if (excess <= 0) {
+		return;
+	}
+	const auto whole = label->text();
+	const auto metrics = QFontMetrics(label->font());
+	const auto least = metrics.horizontalAdvance(
+		whole.left(1) + QChar(0x2026));
+	const auto width = std::max(label->width() - excess, least);
+	if (width >= label->width()) {
+		return;
+	}
+	label->setText(metrics.elidedText(whole, Qt::ElideRight, width));
+	label->setToolTip(whole);
+	label->setFixedWidth(width);
 }
 
 void ItemBaseInfo::paintEvent(QPaintEvent */*e*/) {

@@ -93,6 +93,8 @@ private:
 	void setUpFields();
 	void setUpLayout();
 	void fitContent();
+	void showName(QLabel *label, const QString &text, int width);
+	void shortenName(QLabel *label, int excess);
 	void positionChanged(int kind, double shown);
 	void positionFinished(int kind, double shown);
 	void sizeChanged(int kind, double shown);
@@ -115,6 +117,9 @@ private:
 	object_ptr<QLabel> _yLabel = { nullptr };
 	object_ptr<QLabel> _widthLabel = { nullptr };
 	object_ptr<QLabel> _heightLabel = { nullptr };
+	// The names whole and their widths, for a row that shortened them.
+	QString _names[4];
+	int _nameWidths[4] = { 0, 0, 0, 0 };
 	object_ptr<QLabel> _xUnit = { nullptr };
 	object_ptr<QLabel> _yUnit = { nullptr };
 	object_ptr<QLabel> _widthUnit = { nullptr };

@@ -1562,6 +1562,42 @@ TEST_F(SelectDataTest, RowClicksEditTheKindsAndRefreshOnceAfterABurst) {
 	EXPECT_EQ(dialog->previewRefreshes(), before + 1);
 }
 
+// Escape in the column-type chooser, at the field that opened it or in
+// the chooser itself, closes the chooser alone; the next one cancels.
+TEST_F(SelectDataTest, EscapeClosesTheColumnTypeChooserAlone) {
+	const auto dialog = showNew(book("escape.xlsx", { Sheet(Names(3), 2) }));
+	const auto kinds = dialog->columnTypes();
+	for (const auto inChooser : { false, true }) {
+		SCOPED_TRACE(inChooser ? "in the chooser" : "at the focus");
+		const auto dropDown = RowDropDown(dialog->findColumnSelectionRow(1));
+		ASSERT_NE(dropDown, nullptr);
+		QTest::mouseClick(dropDown, Qt::LeftButton);
+		const auto chooser = dynamic_cast<Dialog::SelectColumnTypes*>(
+			dropDown->dropDownWidget());
+		ASSERT_NE(chooser, nullptr);
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+		const auto target = inChooser
+			? static_cast<QWidget*>(chooser->rowCheck(1))
+			: QApplication::focusWidget();
+		ASSERT_NE(target, nullptr);
+		QTest::keyClick(target, Qt::Key_Escape);
+		QCoreApplication::processEvents();
+		EXPECT_FALSE(chooser->isVisible());
+		EXPECT_FALSE(dropDown->isPopupShown());
+		EXPECT_EQ(topDialog<SelectData>(), dialog);
+		EXPECT_EQ(_cancelled, 0);
+		EXPECT_EQ(dialog->columnTypes(), kinds);
+	}
+	// The window manager gives the window its focus back as the chooser
+	// closes; the offscreen platform leaves that to the test.
+	QApplication::setActiveWindow(dialog->window());
+	const auto focused = QApplication::focusWidget();
+	ASSERT_TRUE(focused
+		&& (focused == dialog || dialog->isAncestorOf(focused)));
+	QTest::keyClick(focused, Qt::Key_Escape);
+	EXPECT_EQ(_cancelled, 1);
+}
+
 TEST_F(SelectDataTest, CheckAllWorksInBatchesAndRefreshesOnce) {
 	auto names = Names(100);
 	names[99] = " ";

@@ -31,6 +31,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMetaType>
 #include <QtGui/QCursor>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
@@ -825,6 +826,70 @@ TEST(ItemBaseInfo, FieldLooks) {
 		LabelShots(*bar.bar, { "X", "Width", "mm" }));
 	EXPECT_GT(Tests::PixelsNear(shot, box->geometry().translated(
 		box->parentWidget()->pos()), accent), 20);
+}
+
+// However narrow the view, every name, field and unit lies whole inside
+// the bar and clear of the others: the bar takes rows first, and only a
+// name that no row holds is shortened, its whole name in its tip, until
+// the view is wide again.
+TEST(ItemBaseInfo, NarrowViewsKeepEveryPartWholeInTheBar) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto height = bar.bar->findChildren<QLabel*>().at(3);
+	ASSERT_EQ(height->text(), "Height");
+	auto higher = 0;
+	for (const auto width : { 700, 320, 200, 130, 90, 700 }) {
+		SCOPED_TRACE(width);
+		f.view().resize(width, f.view().height());
+		QApplication::processEvents();
+		const auto area = bar.bar->rect();
+		ASSERT_LE(area.width(), width);
+		auto parts = std::vector<QWidget*>();
+		for (auto i = 0; i != 4; ++i) {
+			parts.push_back(bar.bar->field(i));
+		}
+		for (const auto label : bar.bar->findChildren<QLabel*>()) {
+			parts.push_back(label);
+			const auto shortened = label->text().endsWith(QChar(0x2026));
+			EXPECT_EQ(!label->toolTip().isEmpty(), shortened)
+				<< label->text().toStdString();
+			EXPECT_LE(
+				QFontMetrics(label->font()).horizontalAdvance(label->text()),
+				label->width()) << label->text().toStdString();
+		}
+		for (const auto part : parts) {
+			const auto place = QRect(
+				part->mapTo(bar.bar, QPoint()),
+				part->size());
+			EXPECT_TRUE(area.contains(place))
+				<< part->metaObject()->className() << " at " << place.x()
+				<< ".." << place.right() << " of " << area.width();
+			for (const auto other : parts) {
+				const auto there = QRect(
+					other->mapTo(bar.bar, QPoint()),
+					other->size());
+				EXPECT_TRUE(other == part || !place.intersects(there))
+					<< part->metaObject()->className() << " over "
+					<< other->metaObject()->className() << " at "
+					<< place.x() << "," << place.y();
+			}
+		}
+		// A narrower view never gives the bar fewer rows.
+		if (width == 700) {
+			EXPECT_EQ(bar.bar->height(), st::baseInfo.height);
+		} else {
+			EXPECT_GE(bar.bar->height(), higher);
+		}
+		higher = bar.bar->height();
+	}
+	EXPECT_EQ(height->text(), "Height");
+	EXPECT_TRUE(height->toolTip().isEmpty());
+
+	// The narrowest view shortened the height's name.
+	f.view().resize(90, f.view().height());
+	QApplication::processEvents();
+	EXPECT_EQ(height->toolTip(), "Height");
+	EXPECT_NE(height->text(), "Height");
 }
 
 // The general editor's views carry the bar over their rulers.

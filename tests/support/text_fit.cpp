@@ -19,6 +19,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
@@ -555,12 +556,25 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 		QRegion area;
 	};
 	auto placed = std::vector<Area>();
+	// Scroll bars as shown: a scroll area runs its bars up its whole
+	// edge, over any child placed there.
+	auto bars = std::vector<Area>();
 	auto widgets = root->findChildren<QWidget*>();
 	widgets.prepend(root);
 	for (const auto widget : widgets) {
 		if (!widget->isVisibleTo(root) && widget != root) {
 			continue;
 		} else if (widget->isWindow() && widget != root) {
+			continue;
+		}
+		if (qobject_cast<const QScrollBar*>(widget)) {
+			if (const auto area = ShownPart(widget, root); !area.isEmpty()) {
+				bars.push_back({
+					widget,
+					QString(),
+					QRegion(area).translated(widget->mapTo(root, QPoint())),
+				});
+			}
 			continue;
 		}
 		const auto drawn = Check(widget);
@@ -608,6 +622,19 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 					Where(text.widget) + " / " + Where(other.widget) + " in "
 						+ Where(CommonAncestor(text.widget, other.widget)),
 					"overlap",
+				});
+			}
+		}
+	}
+	for (const auto &text : placed) {
+		for (const auto &bar : bars) {
+			if (!Related(text.widget, bar.widget)
+				&& LayerOf(text.widget) == LayerOf(bar.widget)
+				&& Overlap(text.area, bar.area)) {
+				result.push_back({
+					text.text,
+					Where(text.widget) + " / " + Where(bar.widget),
+					"covered",
 				});
 			}
 		}

@@ -12,8 +12,9 @@ namespace Tests {
 struct CutText {
 	QString text;
 	QString where; // the widget's class and object name
-	QString why; // "elided", "wider", "lower", "outside", "alike" or
-	// "overlap" (two texts drawn over each other)
+	QString why; // "elided", "wider", "lower", "outside", "alike",
+	// "overlap" (two texts drawn over each other) or "covered" (a text
+	// and a scroll bar drawn over each other)
 };
 
 // Walks the visible widgets of `root` that draw a text (our labels and
@@ -23,9 +24,10 @@ struct CutText {
 // outside an ancestor that clips it (scroll areas' viewports excepted:
 // they clip on purpose), and
 // labels of one list (siblings, or the same place in sibling cards)
-// elided to the same shown text, and two texts drawn over each other
-// where both show. A Qt label that elided its text itself (an ellipsis
-// in its text) needs the whole text in its own tip or its parent's.
+// elided to the same shown text, two texts drawn over each other where
+// both show, and a text where a scroll bar shows. A Qt label that
+// elided its text itself (an ellipsis in its text) needs the whole text
+// in its own tip or its parent's.
 [[nodiscard]] std::vector<CutText> FindCutTexts(QWidget *root);
 
 // The cut texts as lines for a test's failure message.

@@ -201,8 +201,12 @@ void View::layoutTopChrome() {
 		0,
 		0);
 	if (_topBar) {
+		// The vertical scroll bar runs up the whole right edge, over the
+		// top bar too: the bar ends where it begins.
+		const auto bar = verticalScrollBar();
+		const auto covered = bar->isVisibleTo(this) ? bar->width() : 0;
 		_topBar->move(0, 0);
-		_topBar->setFixedWidth(width());
+		_topBar->setFixedWidth(width() - covered);
 	}
 	if (!_rulersShown || !_horizontalRuler || !_verticalRuler) {
 		return;

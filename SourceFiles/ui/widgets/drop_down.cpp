@@ -5,6 +5,7 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -659,6 +660,19 @@ void DropDownWidget::dismiss() {
 		_controller->leftPopup();
 	}
 	close();
+}
+
+bool DropDownWidget::escapePressed(QObject *object, QEvent *e) const {
+	if (e->type() != QEvent::KeyPress
+		|| static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape
+		|| !isVisible()
+		|| !object->isWidgetType()) {
+		return false;
+	}
+	const auto widget = static_cast<QWidget*>(object);
+	return (widget == this)
+		|| isAncestorOf(widget)
+		|| (widget == _controller.data());
 }
 
 void DropDownWidget::closeEvent(QCloseEvent *e) {

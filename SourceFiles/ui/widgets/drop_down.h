@@ -187,6 +187,9 @@ protected:
 	// Closes the popup as if the pointer had left it first, so that what
 	// it previewed is taken back, and gives the field the focus again.
 	void dismiss();
+	// Escape pressed in the open popup, in one of its children or in its
+	// field: the popup watches the application while it is shown.
+	[[nodiscard]] bool escapePressed(QObject *object, QEvent *e) const;
 
 private:
 	friend class DropDownController;

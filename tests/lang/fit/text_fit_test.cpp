@@ -94,6 +94,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,30 @@ TEST_P(TextFit, HomeCardsOfASmallScreenShowWholeTexts) {
 		}
 	}
 	clear();
+}
+
+// The geometry row over the canvas, an element selected, in the windows
+// of a 1920 x 1080 and of a 1366 x 768 screen: each name and unit lies
+// whole inside the row, the property panel beside it covering none.
+TEST_P(TextFit, GeometryRowOfEachScreenShowsWholeTexts) {
+	_main->loadTemplateFromFile(write("Fit.tavrio", kLabel), -1, {});
+	ASSERT_EQ(_tabs->count(), 1);
+	const auto palette = static_cast<LeftBar::LeftBar*>(
+		_main->generalChrome()->panels().leftBar);
+	ASSERT_NE(palette, nullptr);
+	const auto window = _main->window();
+	const auto size = window->size();
+	for (const auto screen : { QSize(1920, 1080), QSize(1366, 768) }) {
+		const auto name = QString("geometry_%1").arg(screen.width());
+		window->resize(
+			std::min(size.width(), screen.width()),
+			std::min(size.height(), screen.height() - 40));
+		const auto add = palette->inner()->buttons().front();
+		QTest::mouseClick(add, Qt::LeftButton);
+		QCoreApplication::processEvents();
+		walk(name);
+	}
+	window->resize(size);
 }
 
 // The dialogs the menus, the tab bar and the home page's cards open.
@@ -812,6 +837,33 @@ TEST(TextFitCheck, FindsTextsDrawnOverEachOther) {
 	title->move(name->x() + name->width() + 8, 10);
 	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
 		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+}
+
+// A scroll area's bar runs up its whole edge: a text of a child placed
+// there lies under it.
+TEST(TextFitCheck, FindsTextsUnderAScrollBar) {
+	auto root = QWidget();
+	root.resize(300, 200);
+	const auto area = new QScrollArea(&root);
+	area->setGeometry(0, 0, 300, 200);
+	area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+	const auto unit = new QLabel("mm", area);
+	unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+	unit->adjustSize();
+	root.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+	const auto bar = area->verticalScrollBar();
+	unit->move(bar->mapTo(area, QPoint()).x() - unit->width() - 4, 2);
+	unit->raise();
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+
+	unit->move(unit->x() + 12, 2);
+	const auto cuts = Tests::FindCutTexts(&root);
+
+	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
+	EXPECT_EQ(cuts[0].why, "covered");
+	EXPECT_EQ(cuts[0].text, "mm");
 }
 
 INSTANTIATE_TEST_SUITE_P(
