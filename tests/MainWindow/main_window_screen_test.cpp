@@ -91,6 +91,10 @@ TEST_F(MainWindowOnScreen, StartsAtItsGeometryWithTheHomePage) {
 	EXPECT_EQ(window->size(), QSize(1280, 750));
 	EXPECT_EQ(window->geometry().topLeft(), QPoint(160, 125));
 
+	// Without a window manager the window mapped last is on top: on a
+	// display shared with other programs one of theirs mapped after ours
+	// covered the home page. Ours goes on top before the screen is read.
+	window->raise();
 	const auto shot = SettledScreen(screen);
 	Tests::SaveArtifact(shot, "main_window_xvfb");
 	ASSERT_EQ(shot.size(), QSize(1600, 1000));
