@@ -518,6 +518,17 @@ void SelectColumnTypes::placeRow(const Row &row, int top) {
 
 void SelectColumnTypes::resizeEvent(QResizeEvent *e) {
 	DropDownWidget::resizeEvent(e);
+	placeContent();
+}
+
+void SelectColumnTypes::showEvent(QShowEvent *e) {
+	DropDownWidget::showEvent(e);
+	// Opened above its field, the pointer takes the bottom of the same
+	// size: the rows move up by as much, or the last one runs into it.
+	placeContent();
+}
+
+void SelectColumnTypes::placeContent() {
 	const auto &st = *_st;
 	const auto left = st.sectionLeft;
 	const auto &text = *_rows[kTextRow];
@@ -525,8 +536,12 @@ void SelectColumnTypes::resizeEvent(QResizeEvent *e) {
 	const auto &qr = *_rows[kQrRow];
 	const auto &rfid = *_rows[kRfidRow];
 
-	_titleLabel->move(st.titlePosition);
-	const auto titleBottom = st.titlePosition.y() + _titleLabel->height();
+	const auto margins = contentsMargins();
+	const auto shift = below()
+		? 0
+		: std::min(margins.top() - margins.bottom(), 0);
+	_titleLabel->move(st.titlePosition + QPoint(0, shift));
+	const auto titleBottom = _titleLabel->y() + _titleLabel->height();
 	_titleLine->move(0, titleBottom + st.headerSpacing);
 
 	const auto y1 = titleBottom + st.sectionTop;

@@ -83,6 +83,7 @@ protected:
 	bool eventFilter(QObject *object, QEvent *e) override;
 	void mousePressEvent(QMouseEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
+	void showEvent(QShowEvent *e) override;
 
 private:
 	struct Row;
@@ -96,6 +97,7 @@ private:
 	void formatRowChecked(Row &row, bool on);
 	void clearRow(Row &row);
 	void placeRow(const Row &row, int top);
+	void placeContent();
 	void rowToggled(int index, bool on);
 
 	const style::ExcelSelectColumnTypeStyle *_st = nullptr;

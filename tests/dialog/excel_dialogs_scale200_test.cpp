@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace excel_dialogs_scale200_test {
@@ -39,6 +40,32 @@ protected:
 	QTemporaryDir _dir;
 };
 
+// Every shown part of a popup lies within its frame, on the side away
+// from its pointer: the pointer takes a strip of the popup's height.
+void ExpectShownChildrenInside(const QWidget &popup) {
+	const auto margins = popup.contentsMargins();
+	const auto notch = std::abs(margins.top() - margins.bottom());
+	const auto pointerOnTop = (margins.top() > margins.bottom());
+	const auto body = popup.rect().adjusted(
+		0,
+		pointerOnTop ? notch : 0,
+		0,
+		pointerOnTop ? 0 : -notch);
+	ASSERT_GT(notch, 0);
+	for (const auto child : popup.findChildren<QWidget*>()) {
+		if (!child->isVisibleTo(&popup)) {
+			continue;
+		}
+		const auto rect = QRect(
+			child->mapTo(&popup, QPoint()),
+			child->size());
+		EXPECT_TRUE(body.contains(rect))
+			<< child->metaObject()->className()
+			<< " at " << rect.y() << ".." << (rect.y() + rect.height())
+			<< " of " << body.y() << ".." << (body.y() + body.height());
+	}
+}
+
 TEST_F(ExcelDialogsAt200, ChooserTakesItsScaledSizes) {
 	const auto &st = st::defaultExcelSelectColumnTypeStyle;
 	EXPECT_EQ(st.size, QSize(680, 986));
@@ -49,15 +76,21 @@ TEST_F(ExcelDialogsAt200, ChooserTakesItsScaledSizes) {
 		true,
 		false,
 		st::selectData.columnTypeDropDown);
-	field->setGeometry(40, 40, 400, field->st().height);
 	field->show();
+	// A field near the window's top opens its chooser below, one near the
+	// bottom above, with the pointer on the other side.
+	const auto fieldHeight = field->st().height;
+	for (const auto fieldTop : { 40, window()->height() - 40 - fieldHeight })
 	for (const auto rfid : { true, false }) {
 		SCOPED_TRACE(rfid);
+		SCOPED_TRACE(fieldTop);
+		field->setGeometry(40, fieldTop, 400, fieldHeight);
 		const auto chooser = new Dialog::SelectColumnTypes(field.get(), rfid);
 		field->setDropDownWidget(chooser);
 		QTest::mouseClick(field.get(), Qt::LeftButton);
 		ASSERT_TRUE(chooser->isVisible());
 		chooser->setColumnTypeList({ { { Core::Text, 0 } } });
+		ExpectShownChildrenInside(*chooser);
 		const auto label = chooser->rowLabel(0);
 		Tests::CheckWidgetShot(
 			*chooser,
@@ -69,6 +102,7 @@ TEST_F(ExcelDialogsAt200, ChooserTakesItsScaledSizes) {
 			chooser->setColumnTypeList({ { { Core::Rfid, 1 } } });
 			EXPECT_EQ(chooser->size(), st.sizeWithRfidWarning);
 			EXPECT_EQ(st.sizeWithRfidWarning, QSize(680, 1062));
+			ExpectShownChildrenInside(*chooser);
 		}
 		delete chooser;
 	}
