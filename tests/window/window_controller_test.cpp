@@ -265,9 +265,13 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	const auto main = w->mainWidget();
 	const auto page = QColor(0xF7, 0xF7, 0xF9).rgb();
 	const auto &right = main->homePage()->rightView();
+	// A narrow window stacks the new-label cards and the page scrolls:
+	// the point is at the bottom of what shows of it.
+	const auto shown = right.visibleRegion().boundingRect();
+	ASSERT_FALSE(shown.isEmpty());
 	const auto beside = right.mapTo(
 		w,
-		QPoint(right.width() - 12, right.height() - 8));
+		QPoint(right.width() - 12, shown.bottom() - 8));
 	EXPECT_EQ(shot.pixel(beside), page);
 	EXPECT_EQ(shot.pixel(shot.width() - 3, beside.y()), page);
 	auto other = 0;
