@@ -12,16 +12,18 @@ namespace Tests {
 struct CutText {
 	QString text;
 	QString where; // the widget's class and object name
-	QString why; // "elided", "wider", "lower", "outside", "alike" or
-	// "overlap" (two texts drawn over each other)
+	QString why; // "elided", "wider", "lower", "outside", "alike",
+	// "overlap" (two texts drawn over each other) or "covered" (a button
+	// under a field, a button or a text drawn over it)
 };
 
 // Walks the visible widgets of `root` that draw a text (our labels and
 // buttons, the tool bar's buttons, Qt's labels, buttons and check boxes)
 // and reports each text that is drawn elided without the whole text in
-// its tool tip, is wider or taller than its widget, or lies partly
-// outside an ancestor that clips it (scroll areas' viewports excepted:
-// they clip on purpose), and
+// its tool tip, is wider or taller than its widget, or lies partly or
+// wholly outside an ancestor that clips it (scroll areas' viewports
+// excepted: they clip on purpose), each button that a field, a button or
+// a text laid out beside it is drawn over, and
 // labels of one list (siblings, or the same place in sibling cards)
 // elided to the same shown text, and two texts drawn over each other
 // where both show. A Qt label that elided its text itself (an ellipsis

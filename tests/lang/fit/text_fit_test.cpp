@@ -89,6 +89,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -733,12 +736,15 @@ TEST(TextFitCheck, FindsTextsDrawnOverEachOther) {
 
 	// Where a scroll area's viewport hides one of them, nothing is drawn
 	// over it.
-	const auto viewport = new QWidget(&root);
-	viewport->setGeometry(0, 50, 400, 20);
-	const auto hidden = new QLabel("Video Tutorials", viewport);
+	const auto scroll = new QScrollArea(&root);
+	scroll->setGeometry(0, 50, 400, 20);
+	const auto content = new QWidget();
+	content->resize(400, 60);
+	const auto hidden = new QLabel("Video Tutorials", content);
 	hidden->adjustSize();
 	hidden->move(10, 30);
-	viewport->show();
+	scroll->setWidget(content);
+	scroll->show();
 	const auto card = new QLabel("Download App", &root);
 	card->adjustSize();
 	card->move(10, 80);
@@ -746,6 +752,40 @@ TEST(TextFitCheck, FindsTextsDrawnOverEachOther) {
 	title->move(name->x() + name->width() + 8, 10);
 	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
 		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+}
+
+// A button under a field laid out beside it is covered, one drawn over
+// the field is not; a text wholly below what clips it is cut.
+TEST(TextFitCheck, FindsCoveredButtonsAndTextsOutOfSight) {
+	auto root = QWidget();
+	root.resize(300, 100);
+	const auto close = new QPushButton("Close", &root);
+	close->adjustSize();
+	close->move(root.width() - close->width() - 10, 10);
+	const auto search = new QLineEdit(&root);
+	search->setGeometry(10, 10, close->x() - 20, 30);
+	root.show();
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+
+	search->setFixedWidth(close->x() + close->width() / 2);
+	auto cuts = Tests::FindCutTexts(&root);
+	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
+	EXPECT_EQ(cuts[0].why, "covered");
+	EXPECT_EQ(cuts[0].text, "Close");
+	close->raise();
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+
+	search->setFixedWidth(close->x() - 20);
+	const auto size = new QLabel("50mm*20mm", &root);
+	size->adjustSize();
+	size->move(10, 120);
+	size->show();
+	cuts = Tests::FindCutTexts(&root);
+	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
+	EXPECT_EQ(cuts[0].why, "outside");
+	EXPECT_EQ(cuts[0].text, "50mm*20mm");
 }
 
 INSTANTIATE_TEST_SUITE_P(
