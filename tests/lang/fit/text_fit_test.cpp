@@ -38,6 +38,7 @@
 #include "Dialog/home_page_guide.h"
 #include "Dialog/label_library.h"
 #include "Dialog/label_list.h"
+#include "Dialog/label_list_item.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/login.h"
 #include "Dialog/newbie_guide.h"
@@ -56,6 +57,7 @@
 #include "MainWindow/home/grid_view.h"
 #include "MainWindow/home/template_item.h"
 #include "Database/dao.h"
+#include "Database/global.h"
 #include "support/shared_database.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -463,6 +465,45 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 		Dialog::LayerOption::ReplaceAll);
 	walkLayer("label_size_1366");
 	closeLayers();
+	// The new-label chooser there, with the help card and the placeholder,
+	// then with the last used stock on its large tile, whose name and
+	// size stay in the chooser.
+	auto custom = Core::Label();
+	custom.isCustom = true;
+	custom.labelId = "0";
+	custom.labelName = tr::lng_new_label_custom(tr::now);
+	custom.width = 50.f;
+	custom.height = 20.f;
+	custom.labelType = 2;
+	Global::insertOrReplaceLabel(custom);
+	for (const auto &last : { QString(), custom.labelId }) {
+		_application.settings().currentLabelId = last;
+		Dialog::show(
+			object_ptr<Dialog::LabelList>(Ui::HostMainWindow()),
+			Dialog::LayerOption::ReplaceAll);
+		const auto screen = last.isEmpty()
+			? QString("new_label_1366")
+			: QString("new_label_recent_1366");
+		walkLayer(screen);
+		// The tile, the placeholder's picture too, lies whole under its
+		// caption, the help card above it.
+		const auto chooser = topDialog<Dialog::LabelList>();
+		ASSERT_NE(chooser, nullptr);
+		const auto tile = last.isEmpty()
+			? static_cast<QWidget*>(chooser->placeholderTile())
+			: chooser->largeTile();
+		const auto caption = chooser->sectionCaption().geometry();
+		EXPECT_TRUE(tile->isVisible()) << screen.toStdString();
+		EXPECT_GT(tile->y(), caption.bottom()) << screen.toStdString();
+		EXPECT_LE(tile->geometry().bottom(), chooser->height())
+			<< screen.toStdString();
+		if (chooser->helpWidget()->isVisible()) {
+			EXPECT_LE(chooser->helpWidget()->geometry().bottom(), caption.y())
+				<< screen.toStdString();
+		}
+		closeLayers();
+	}
+	_application.settings().currentLabelId = QString();
 	window->resize(size);
 	check(
 		object_ptr<Dialog::PrintPreview>(
