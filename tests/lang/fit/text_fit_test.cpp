@@ -37,6 +37,7 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/home_page_guide.h"
 #include "Dialog/label_library.h"
+#include "Dialog/label_library_filter.h"
 #include "Dialog/label_list.h"
 #include "Dialog/label_list_item.h"
 #include "Dialog/layer_stack_widget.h"
@@ -83,6 +84,7 @@
 #include "support/text_fit.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
+#include "ui/widgets/search_line_edit.h"
 #include "window/window_controller.h"
 #include "styles/style_Dialog.h"
 #include "ui/widgets/buttons.h"
@@ -504,6 +506,25 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 		closeLayers();
 	}
 	_application.settings().currentLabelId = QString();
+	// The library it opens: the close button stays free of the search and
+	// the filter, and the list inside the library scrolls to what it
+	// cannot show.
+	auto option = Dialog::LabelLibrary::Option();
+	option.backShown = true;
+	Dialog::show(
+		object_ptr<Dialog::LabelLibrary>(option, Ui::HostMainWindow()),
+		Dialog::LayerOption::ReplaceAll);
+	walkLayer("label_library_1366");
+	const auto library = topDialog<Dialog::LabelLibrary>();
+	ASSERT_NE(library, nullptr);
+	EXPECT_LT(
+		library->filterHead()->geometry().right(),
+		library->closeButton()->x());
+	EXPECT_LT(
+		library->searchField()->geometry().right(),
+		library->filterHead()->x());
+	EXPECT_TRUE(library->rect().contains(library->scroll()->geometry()));
+	closeLayers();
 	window->resize(size);
 	check(
 		object_ptr<Dialog::PrintPreview>(
