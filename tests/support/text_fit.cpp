@@ -226,7 +226,18 @@ constexpr auto kEllipsis = QChar(0x2026);
 	}
 	const auto area = button->rect().marginsRemoved(button->textPadding());
 	const auto needed = Advance(button->textFont(), text);
-	if (needed <= area.width() + kSlack || WholeInToolTip(button, text)) {
+	// The line is centred in a button lower than the font: the glyphs'
+	// accents above and descenders below are cut where they reach out.
+	const auto metrics = QFontMetrics(button->textFont());
+	const auto baseline = area.y()
+		+ (area.height() - metrics.height()) / 2
+		+ metrics.ascent();
+	const auto ink = metrics.tightBoundingRect(text).translated(0, baseline);
+	if (ink.top() < area.top() - kSlack
+		|| ink.bottom() > area.bottom() + kSlack) {
+		return QString("lower");
+	} else if (needed <= area.width() + kSlack
+		|| WholeInToolTip(button, text)) {
 		return std::nullopt;
 	}
 	return QString("elided");
