@@ -46,6 +46,10 @@ using topRightView = HomePage::RightView::topRightView;
 
 // A reply this short holds no picture.
 constexpr auto kMinAvatarBytes = 33;
+// The search field's width at 100 %, and the least gap it keeps from the
+// sign-in entry or the avatar.
+constexpr auto kSearchWidth = 400;
+constexpr auto kSearchGap = 16;
 constexpr auto kTransparentLabel
 	= "QLabel{background: transparent; border: 0px;}";
 
@@ -247,7 +251,7 @@ topRightView::topRightView(RightView *parent)
 	row->addWidget(arrow, 0, Qt::AlignVCenter);
 	row->addStretch();
 
-	_search->setFixedSize(S(400), S(40));
+	_search->setFixedSize(S(kSearchWidth), S(40));
 	_avatar->show();
 	_avatar->setCursor(Qt::PointingHandCursor);
 
@@ -279,11 +283,29 @@ topRightView::topRightView(RightView *parent)
 	restoreAccount();
 }
 
+void topRightView::resizeEvent(QResizeEvent *e) {
+	RpWidget::resizeEvent(e);
+	placeSearch();
+}
+
+void topRightView::placeSearch() {
+	const auto beside = !_login->isHidden()
+		? _login->sizeHint().width()
+		: !_avatar->isHidden()
+		? _avatar->width()
+		: 0;
+	_search->setFixedWidth(std::clamp(
+		width() - beside - S(kSearchGap),
+		0,
+		S(kSearchWidth)));
+}
+
 topRightView::~topRightView() = default;
 
 void topRightView::restoreAccount() {
 	if (!Data::Login::getInstance()->restoreSavedAccount()) {
 		_login->show();
+		placeSearch();
 		return;
 	}
 	setUserState();
@@ -312,6 +334,7 @@ void topRightView::setUserState() {
 	const auto signedIn = !session->token().isEmpty();
 	_login->setVisible(!signedIn);
 	_avatar->setVisible(signedIn);
+	placeSearch();
 	if (user.avatar.isEmpty()) {
 		_avatar->setImage(QString());
 		return;
@@ -383,6 +406,7 @@ void topRightView::avatarArrived(
 void topRightView::showLoginEntry() {
 	_login->show();
 	_avatar->hide();
+	placeSearch();
 }
 
 bool topRightView::avatarShown() const {

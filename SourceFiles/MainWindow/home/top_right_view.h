@@ -63,7 +63,13 @@ public:
 
 	RightView *right = nullptr;
 
+protected:
+	void resizeEvent(QResizeEvent *e) override;
+
 private:
+	// The search keeps its width where the header holds it and the
+	// sign-in entry or the avatar beside it, and gives way where not.
+	void placeSearch();
 	void restoreAccount();
 	void search(const QString &text);
 	void avatarArrived(const QByteArray &body, const QString &path);

@@ -57,6 +57,7 @@
 #include "MainWindow/home_page.h"
 #include "MainWindow/home/grid_view.h"
 #include "MainWindow/home/template_item.h"
+#include "MainWindow/home/top_right_view.h"
 #include "Database/dao.h"
 #include "Database/global.h"
 #include "support/shared_database.h"
@@ -368,6 +369,13 @@ TEST_P(TextFit, HomeCardsOfASmallScreenShowWholeTexts) {
 	const auto window = _main->window();
 	window->resize(1366, 768);
 	auto &right = _main->homePage()->rightView();
+	// The search field above them gives way to the sign-in entry.
+	QCoreApplication::processEvents();
+	const auto top = right.topView();
+	ASSERT_TRUE(top->loginEntryShown());
+	EXPECT_LT(
+		top->searchField()->geometry().right(),
+		top->loginView()->x());
 	using RightView = Graphics::HomePage::RightView;
 	for (const auto kind : { RightView::kRecent, RightView::kMine }) {
 		right.setViewType(kind, true);
