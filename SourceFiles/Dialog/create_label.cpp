@@ -2,6 +2,7 @@
 
 #include "Dialog/delegate.h"
 #include "Dialog/editor_window.h"
+#include "Dialog/fit_gaps.h"
 #include "Dialog/label_list.h"
 #include "Dialog/tip_box.h"
 #include "Database/global.h"
@@ -346,9 +347,7 @@ void CreateLabel::placeFields() {
 	// the one above the buttons first: OK and Cancel stay in sight.
 	auto shortBy = std::max(px(kDialogHeight) - height(), 0);
 	const auto give = [&](int gap, int least) {
-		const auto taken = std::min(shortBy, std::max(px(gap) - px(least), 0));
-		shortBy -= taken;
-		return px(gap) - taken;
+		return GiveUp(shortBy, px(gap), px(least));
 	};
 	const auto buttonsGap = give(
 		kButtonsTop - (kDirectionCaptionTop + 64),

@@ -55,6 +55,21 @@ constexpr auto kCableScene = 10;
 constexpr auto kEveryScene = -1;
 // The panel hangs this far below the head, unscaled.
 constexpr auto kPanelGap = 4;
+// The library at 100 %: the search field, the filter head's gap left of
+// it, and the list's place and what it keeps free right and below.
+constexpr auto kDialogWidth = 840;
+constexpr auto kDialogHeight = 540;
+constexpr auto kSearchLeft = 347;
+constexpr auto kSearchTop = 16;
+constexpr auto kSearchWidth = 304;
+constexpr auto kFilterGap = 9;
+constexpr auto kTitleGap = 24;
+constexpr auto kListLeft = 32;
+constexpr auto kListTop = 88;
+constexpr auto kListWidth = 804;
+constexpr auto kListHeight = 430;
+constexpr auto kListRight = kDialogWidth - kListLeft - kListWidth;
+constexpr auto kListBottom = kDialogHeight - kListTop - kListHeight;
 
 constexpr auto kBoxBorder = "#e0e7e5";
 constexpr auto kBoxSheet = "QComboBox {border: 1px solid #e0e7e5; "
@@ -269,6 +284,7 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 	_category = makeFilter();
 	_filterHead = new FilterWidget(this);
 
+	_closeButton->setObjectName("closeButton");
 	_search->setText(_option.presetText);
 	setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 	setWindowFlags(Qt::FramelessWindowHint);
@@ -279,7 +295,7 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 	SetTextColour(_title, QColor(0x1F, 0x21, 0x24));
 	_title.adjustSize();
 
-	_search->setFixedSize(px(304), px(40));
+	_search->setFixedSize(px(kSearchWidth), px(40));
 
 	const auto caption = [&](QLabel &label, const QString &text) {
 		label.setFont(HouseDefaultFont(px(12), 50));
@@ -309,7 +325,7 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 	_scroll->setWidgetResizable(true);
 	_list = new LabelsListView();
 	_list->_library = this;
-	_scroll->setFixedWidth(px(804));
+	_scroll->setFixedWidth(px(kListWidth));
 	_scroll->setWidget(_list);
 	_scroll->setStyleSheet(
 		"QScrollArea{border: none;background-color: #ffffff;}");
@@ -400,7 +416,7 @@ int LabelLibrary::PageCount(int64_t total) {
 }
 
 void LabelLibrary::prepare() {
-	frame().setSize(QSize(px(840), px(540)));
+	frame().setSize(QSize(px(kDialogWidth), px(kDialogHeight)));
 
 	_infoButton->show();
 	_infoButton->setFixedSize(px(14), px(14));
@@ -816,8 +832,15 @@ void LabelLibrary::showNoData(bool shown) {
 }
 
 void LabelLibrary::placeScroll() {
-	_scroll->setFixedHeight(px(430));
-	_scroll->move(px(32), px(88));
+	// A window smaller than the library bounds the list, which scrolls to
+	// what it cannot show.
+	const auto room = [](int full, int left) {
+		return std::clamp(left, 0, full);
+	};
+	_scroll->setFixedSize(
+		room(px(kListWidth), width() - px(kListLeft) - px(kListRight)),
+		room(px(kListHeight), height() - px(kListTop) - px(kListBottom)));
+	_scroll->move(px(kListLeft), px(kListTop));
 }
 
 void LabelLibrary::viewFilter(bool show) {
@@ -880,7 +903,19 @@ void LabelLibrary::resizeEvent(QResizeEvent */*e*/) {
 	_filterHead->move(
 		w - _closeButton->width() - _filterHead->width() - px(48),
 		px(16));
-	_search->move(px(347), px(16));
+	// The search gives way to the filter head, which keeps clear of the
+	// close button, where the window leaves the library narrower: it
+	// moves left as far as the title leaves room, then narrows.
+	const auto right = _filterHead->x() - px(kFilterGap);
+	const auto least = std::min(
+		_title.x() + _title.width() + px(kTitleGap),
+		px(kSearchLeft));
+	const auto left = std::max(
+		std::min(right - px(kSearchWidth), px(kSearchLeft)),
+		least);
+	_search->setFixedWidth(std::clamp(right - left, 0, px(kSearchWidth)));
+	_search->move(left, px(kSearchTop));
+	placeScroll();
 	_panel->_passLeft = _panel->width() - _filterHead->width();
 	for (const auto filter : { _printer.get(), _paper.get(), _category.get() }) {
 		const auto box = filter->box->geometry();

@@ -5,6 +5,7 @@
 #include "Dialog/create_label.h"
 #include "Dialog/delegate.h"
 #include "Dialog/dialog_font.h"
+#include "Dialog/fit_gaps.h"
 #include "Dialog/label_library.h"
 #include "Dialog/label_list_item.h"
 #include "Dialog/label_list_task.h"
@@ -46,6 +47,28 @@ constexpr auto kCustomWidth = 50.f; // mm
 constexpr auto kCustomHeight = 20.f; // mm
 // The help description wraps at this width, unscaled.
 constexpr auto kHelpWrapWidth = 260;
+// The chooser at 100 %, and the tops of its right column's rows there:
+// the caption over the large tile and the tile, or the help card, the
+// caption under it and the placeholder.
+constexpr auto kDialogWidth = 640;
+constexpr auto kDialogHeight = 480;
+constexpr auto kColumnLeft = 280;
+constexpr auto kSearchTop = 20;
+constexpr auto kCaptionTop = 110;
+constexpr auto kTileTop = 145;
+constexpr auto kTileHeight = 280;
+constexpr auto kHelpTop = 80;
+constexpr auto kHelpCaptionTop = 200;
+constexpr auto kPlaceholderTop = 230;
+constexpr auto kPlaceholderHeight = 200;
+// What a window lower than the chooser leaves of each gap.
+constexpr auto kTopGapMin = 12;
+constexpr auto kGapMin = 4;
+constexpr auto kBottomMin = 16;
+// The left column's "Select Label" card keeps this gap under the custom
+// label's caption and above the bottom.
+constexpr auto kMoreGapMin = 8;
+constexpr auto kMoreBottom = 40;
 
 constexpr auto kCustomSheet = "QPushButton{background: #ffffff; "
 	"image:url(:/Create/ic_plus.png); border:1px solid #E8ECEA; "
@@ -144,10 +167,8 @@ LabelList::LabelList(QWidget *parent)
 	_sectionCaption.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	_sectionCaption.setWordWrap(true);
 	_sectionCaption.setFixedSize(px(320), px(20));
-	_sectionCaption.move(px(280), px(110));
 
 	_largeTile = new LabelListItem(LabelListItem::kLarge, this);
-	_largeTile->move(px(280), px(145));
 	_placeholderTile = new LabelListItem(LabelListItem::kPlaceholder, this);
 	_placeholderTile->hide();
 	_help = new HelpWidget(this);
@@ -206,16 +227,8 @@ void LabelList::init_installed_label() {
 	_largeTile->hide();
 	_placeholderTile->show();
 	_sectionCaption.setText(tr::lng_new_label_msg4(tr::now));
-	if (connected) {
-		_placeholderTile->setFixedSize(px(320), px(280));
-		_sectionCaption.move(px(280), px(110));
-		_placeholderTile->move(px(280), px(145));
-	} else {
-		_sectionCaption.move(px(280), px(200));
-		_placeholderTile->setFixedSize(px(320), px(200));
-		_placeholderTile->move(px(280), px(230));
-	}
 	_help->setVisible(!connected);
+	placeColumn();
 }
 
 void LabelList::setItemWidgetType(int type) {
@@ -223,10 +236,72 @@ void LabelList::setItemWidgetType(int type) {
 	_sectionCaption.setText((type == kDetected)
 		? tr::lng_new_label_printer_install(tr::now)
 		: tr::lng_new_label_printer_notice(tr::now));
-	_sectionCaption.move(px(280), px(110));
 	_placeholderTile->hide();
+	_help->hide();
 	_largeTile->show();
 	_sectionCaption.show();
+	placeColumn();
+}
+
+void LabelList::placeColumn() {
+	const auto help = !_help->isHidden();
+	const auto placeholder = !_placeholderTile->isHidden();
+	const auto tile = placeholder
+		? static_cast<QWidget*>(_placeholderTile)
+		: _largeTile;
+	const auto searchBottom = px(kSearchTop) + _search->height();
+	const auto caption = _sectionCaption.height();
+	// The gaps at 100 % in the order they give way, the empty room above
+	// the rows first.
+	auto helpGap = 0;
+	auto captionGap = 0;
+	auto tileGap = 0;
+	auto tileHeight = px(kTileHeight);
+	auto bottom = 0;
+	if (help) {
+		helpGap = px(kHelpTop) - searchBottom;
+		captionGap = std::max(
+			px(kHelpCaptionTop) - px(kHelpTop) - _help->height(),
+			0);
+		tileGap = px(kPlaceholderTop) - px(kHelpCaptionTop) - caption;
+		tileHeight = px(kPlaceholderHeight);
+		bottom = px(kDialogHeight) - px(kPlaceholderTop) - tileHeight;
+	} else {
+		captionGap = px(kCaptionTop) - searchBottom;
+		tileGap = px(kTileTop) - px(kCaptionTop) - caption;
+		bottom = px(kDialogHeight) - px(kTileTop) - tileHeight;
+	}
+	const auto need = searchBottom
+		+ (help ? (helpGap + _help->height()) : 0)
+		+ captionGap
+		+ caption
+		+ tileGap
+		+ tileHeight
+		+ bottom;
+	auto shortBy = std::max(need - height(), 0);
+	helpGap = GiveUp(shortBy, helpGap, std::min(helpGap, px(kTopGapMin)));
+	captionGap = GiveUp(
+		shortBy,
+		captionGap,
+		std::min(captionGap, help ? px(kGapMin) : px(kTopGapMin)));
+	bottom = GiveUp(shortBy, bottom, px(kBottomMin));
+	tileGap = GiveUp(shortBy, tileGap, px(kGapMin));
+	// What the gaps could not give comes from the picture, which keeps
+	// its proportions; the texts under it stay whole.
+	if (placeholder) {
+		const auto taken = std::min(shortBy, tileHeight / 2);
+		_placeholderTile->setFixedSize(px(320), tileHeight - taken);
+	} else {
+		_largeTile->shortenPicture(shortBy);
+	}
+
+	auto top = searchBottom;
+	if (help) {
+		_help->move(px(kColumnLeft), top + helpGap);
+		top = _help->y() + _help->height();
+	}
+	_sectionCaption.move(px(kColumnLeft), top + captionGap);
+	tile->move(px(kColumnLeft), _sectionCaption.y() + caption + tileGap);
 }
 
 void LabelList::choose(Core::Label label) {
@@ -294,13 +369,15 @@ void LabelList::paintEvent(QPaintEvent */*e*/) {
 	const auto radius = px(8);
 	auto left = QPainterPath();
 	left.setFillRule(Qt::WindingFill);
-	left.addRoundedRect(QRect(0, 0, px(240), px(480)), radius, radius);
-	left.addRect(QRect(px(120), 0, px(120), px(480)));
+	// The window may leave the chooser lower than its own height.
+	const auto h = height();
+	left.addRoundedRect(QRect(0, 0, px(240), h), radius, radius);
+	left.addRect(QRect(px(120), 0, px(120), h));
 	p.fillPath(left.simplified(), QColor(0xF7, 0xF7, 0xF7));
 	auto right = QPainterPath();
 	right.setFillRule(Qt::WindingFill);
-	right.addRoundedRect(QRect(px(240), 0, px(400), px(480)), radius, radius);
-	right.addRect(QRect(px(240), 0, px(200), px(480)));
+	right.addRoundedRect(QRect(px(240), 0, px(400), h), radius, radius);
+	right.addRect(QRect(px(240), 0, px(200), h));
 	p.fillPath(right.simplified(), Qt::white);
 }
 
@@ -309,14 +386,16 @@ void LabelList::resizeEvent(QResizeEvent */*e*/) {
 	_close->move(px(592), px(24));
 	_customButton->move(px(32), px(112));
 	_customCaption.move(px(65), px(244));
-	_more->move(px(32), height() - _more->height() - px(40));
-	_search->move(px(280), px(20));
-	_help->move(px(280), px(80));
+	_more->move(px(32), std::max(
+		_customCaption.y() + _customCaption.height() + px(kMoreGapMin),
+		height() - _more->height() - px(kMoreBottom)));
+	_search->move(px(kColumnLeft), px(kSearchTop));
+	placeColumn();
 }
 
 void LabelList::prepare() {
 	setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-	const auto size = QSize(px(640), px(480));
+	const auto size = QSize(px(kDialogWidth), px(kDialogHeight));
 	frame().setSize(size);
 	setMaximumSize(size);
 	setWindowFlags(Qt::FramelessWindowHint);

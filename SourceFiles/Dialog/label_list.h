@@ -84,6 +84,9 @@ private:
 	void deferred(Fn<void()> action);
 	// Runs init_installed_label on the main thread while this lives.
 	void refillOnMain();
+	// Lays the right column out in the chooser's height: a window lower
+	// than the chooser narrows the gaps, then the large tile's picture.
+	void placeColumn();
 
 	QWidget *_parent = nullptr;
 	object_ptr<Ui::IconButtonOld> _close;

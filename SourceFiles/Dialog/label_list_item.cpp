@@ -31,7 +31,8 @@ using Ui::px;
 constexpr auto kContinuousLabelType = 1;
 // Shorter preview addresses name no picture.
 constexpr auto kMinPreviewUrl = 10;
-// The text labels are this much narrower than the tile, unscaled.
+// The text labels are this much narrower than the tile, at 100 %: they
+// start 12 px in and end inside the border at every scale.
 constexpr auto kTextInset = 20;
 constexpr auto kRadius = 8;
 
@@ -52,7 +53,7 @@ struct Geometry {
 	return QRect(px(x), px(y), px(width), px(height));
 }
 
-[[nodiscard]] Geometry GeometryOf(int index) {
+[[nodiscard]] Geometry FullGeometryOf(int index) {
 	if (index == LabelListItem::kPlaceholder) {
 		return {
 			QSize(px(320), px(200)),
@@ -77,6 +78,19 @@ struct Geometry {
 		QPoint(px(12), px(127)),
 		QPoint(px(12), px(147)),
 	};
+}
+
+// The geometry with `shortBy` pixels taken from the picture area.
+[[nodiscard]] Geometry GeometryOf(int index, int shortBy) {
+	auto result = FullGeometryOf(index);
+	if (shortBy > 0) {
+		result.tile.rheight() -= shortBy;
+		result.pictureArea.setHeight(result.pictureArea.height() - shortBy);
+		result.textArea.translate(0, -shortBy);
+		result.name.ry() -= shortBy;
+		result.size.ry() -= shortBy;
+	}
+	return result;
 }
 
 [[nodiscard]] QColor ThemeColour() {
@@ -138,7 +152,7 @@ LabelListItem::LabelListItem(int index, QWidget *parent)
 	_sizeLabel.setFont(HouseDefaultFont(px(12), 57));
 	SetTextColour(_sizeLabel, kSizeColour);
 
-	const auto geometry = GeometryOf(index);
+	const auto geometry = GeometryOf(index, 0);
 	if (index == kPlaceholder) {
 		setStyleSheet(PlaceholderSheet(devicePixelRatioF()));
 		setFixedSize(geometry.tile);
@@ -156,10 +170,43 @@ LabelListItem::LabelListItem(int index, QWidget *parent)
 	_pictureArea = geometry.pictureArea;
 	_textArea = geometry.textArea;
 	// The name is elided to this width before the first resize event.
-	_nameLabel.setFixedWidth(geometry.tile.width() - kTextInset);
-	_sizeLabel.setFixedWidth(geometry.tile.width() - kTextInset);
+	_nameLabel.setFixedWidth(geometry.tile.width() - px(kTextInset));
+	_sizeLabel.setFixedWidth(geometry.tile.width() - px(kTextInset));
 	_nameLabel.move(geometry.name);
 	_sizeLabel.move(geometry.size);
+}
+
+int LabelListItem::shortenPicture(int by) {
+	if (_index != kLarge) {
+		return 0;
+	}
+	const auto area = FullGeometryOf(_index).pictureArea.height();
+	const auto taken = std::clamp(by, 0, area / 2);
+	if (taken == _shortBy) {
+		return taken;
+	}
+	_shortBy = taken;
+	const auto geometry = GeometryOf(_index, _shortBy);
+	_pictureArea = geometry.pictureArea;
+	_textArea = geometry.textArea;
+	setFixedSize(geometry.tile);
+	if (_pictureSize.isValid()) {
+		_pictureSize = FitPicture(_label.width, _label.height, pictureBox());
+		_pictureLabel.setFixedSize(_pictureSize);
+		loadBg(false);
+	}
+	update();
+	return taken;
+}
+
+QSize LabelListItem::pictureBox() const {
+	const auto full = PictureBox(_index);
+	if (_shortBy <= 0) {
+		return full;
+	}
+	const auto area = FullGeometryOf(_index).pictureArea.height();
+	const auto height = full.height() * (area - _shortBy) / area;
+	return QSize(full.width() * height / full.height(), height);
 }
 
 QSize LabelListItem::PictureBox(int index) {
@@ -196,7 +243,7 @@ void LabelListItem::initLabel(Core::Label *label) {
 }
 
 void LabelListItem::initLabel() {
-	_pictureSize = FitPicture(_label.width, _label.height, PictureBox(_index));
+	_pictureSize = FitPicture(_label.width, _label.height, pictureBox());
 
 	const auto name = (_label.isCustom && _index < 0)
 		? tr::lng_new_label_custom(tr::now)
@@ -325,11 +372,11 @@ void LabelListItem::resizeEvent(QResizeEvent */*e*/) {
 	if (_index == kPlaceholder) {
 		return;
 	}
-	const auto geometry = GeometryOf(_index);
+	const auto geometry = GeometryOf(_index, _shortBy);
 	_nameLabel.move(geometry.name);
 	_sizeLabel.move(geometry.size);
-	_nameLabel.setFixedWidth(width() - kTextInset);
-	_sizeLabel.setFixedWidth(width() - kTextInset);
+	_nameLabel.setFixedWidth(width() - px(kTextInset));
+	_sizeLabel.setFixedWidth(width() - px(kTextInset));
 }
 
 void LabelListItem::enterEvent(QEvent *e) {

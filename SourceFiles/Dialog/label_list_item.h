@@ -62,6 +62,12 @@ public:
 		return _pictureLabel;
 	}
 
+	// Takes up to `by` pixels from the large tile's picture area for a
+	// window lower than its dialog (0 gives them back): the tile is as
+	// much lower, its picture box keeps its proportions and the picture
+	// area keeps at least half its height. Returns what it took.
+	int shortenPicture(int by);
+
 	// The picture box of a tile of this index: 240 x 152 on the large
 	// tile, 144 x 76 on a grid tile (before scaling).
 	[[nodiscard]] static QSize PictureBox(int index);
@@ -81,11 +87,15 @@ protected:
 	void mousePressEvent(QMouseEvent *e) override;
 
 private:
+	// PictureBox of this tile, narrowed with its shortened picture area.
+	[[nodiscard]] QSize pictureBox() const;
 	void showPicture(const QPixmap &picture);
 
 	bool _highlighted = false;
 	bool _initialised = false;
 	int _index = 0;
+	// Pixels the picture area gave up.
+	int _shortBy = 0;
 	QLabel _nameLabel;
 	QLabel _sizeLabel;
 	QLabel _pictureLabel;

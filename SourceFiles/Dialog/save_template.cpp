@@ -5,6 +5,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
 #include "Dialog/dialog_font.h"
+#include "Dialog/fit_gaps.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/login.h"
 #include "Dialog/manage_cloud_template.h"
@@ -61,14 +62,6 @@ constexpr auto kUnderCloudGap = 4;
 
 [[nodiscard]] QSpacerItem *Gap(int height) {
 	return new QSpacerItem(1, height, QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-// Takes from `left` what a gap of `full` pixels can give down to `least`,
-// and returns what the gap keeps.
-[[nodiscard]] int GiveUp(int &left, int full, int least) {
-	const auto taken = std::min(left, std::max(full - least, 0));
-	left -= taken;
-	return full - taken;
 }
 
 [[nodiscard]] QWidget *MainWindowWidget() {

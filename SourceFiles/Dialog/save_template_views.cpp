@@ -2,6 +2,7 @@
 
 #include "Dialog/confirm.h"
 #include "Dialog/dialog_font.h"
+#include "Dialog/fit_gaps.h"
 #include "lang/lang_keys.h"
 #include "ui/image/image_name.h"
 #include "ui/image/image_prepare.h"
@@ -43,14 +44,6 @@ constexpr auto kTileSpacingMin = 2;
 constexpr auto kUsageHeight = 72;
 constexpr auto kUsagePadding = 11;
 constexpr auto kUsagePaddingMin = 6;
-
-// Takes from `left` what a gap of `full` pixels can give down to `least`,
-// and returns what the gap keeps.
-[[nodiscard]] int GiveUp(int &left, int full, int least) {
-	const auto taken = std::min(left, std::max(full - least, 0));
-	left -= taken;
-	return full - taken;
-}
 
 [[nodiscard]] QString RadioStyleSheet() {
 	return QString("QRadioButton {   border: none;  color: #999999; "

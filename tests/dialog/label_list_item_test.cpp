@@ -178,8 +178,8 @@ TEST_F(LabelTileTest, GeometryFollowsTheIndex) {
 	auto grid = LabelListItem(5, nullptr);
 	EXPECT_EQ(grid.size(), QSize(px(184), px(168)));
 	EXPECT_EQ(LabelListItem::PictureBox(5), QSize(px(144), px(76)));
-	EXPECT_EQ(grid.nameLabel().width(), px(184) - 20);
-	EXPECT_EQ(grid.sizeLabel().width(), px(184) - 20);
+	EXPECT_EQ(grid.nameLabel().width(), px(184) - px(20));
+	EXPECT_EQ(grid.sizeLabel().width(), px(184) - px(20));
 	EXPECT_EQ(grid.nameLabel().pos(), QPoint(px(12), px(127)));
 	EXPECT_EQ(grid.sizeLabel().pos(), QPoint(px(12), px(147)));
 	EXPECT_FALSE(grid.highlighted());
@@ -223,6 +223,43 @@ TEST_F(LabelTileTest, PictureSizeFitsTheLabelInItsBox) {
 	EXPECT_EQ(tile.pictureSize(), LabelListItem::FitPicture(
 		50, 30, LabelListItem::PictureBox(3)));
 	EXPECT_EQ(tile.pictureLabel().size(), tile.pictureSize());
+}
+
+// A window lower than the chooser takes height from the large tile's
+// picture: the picture keeps the label's proportions and the texts stay
+// under it, inside the tile; half the picture area is the least kept.
+TEST_F(LabelTileTest, AShortenedLargeTileKeepsItsTextsAndProportions) {
+	auto tile = LabelListItem(LabelListItem::kLarge, nullptr);
+	auto stock = Stock(50, 20);
+	tile.initLabel(&stock);
+	tile.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+	const auto full = tile.size();
+	const auto picture = tile.pictureSize();
+	const auto area = tile.pictureArea().height();
+	struct Case {
+		int by;
+		int taken;
+	};
+	for (const auto &c : { Case{ 60, 60 }, Case{ 10000, area / 2 } }) {
+		SCOPED_TRACE(c.by);
+		EXPECT_EQ(tile.shortenPicture(c.by), c.taken);
+		EXPECT_EQ(tile.size(), full - QSize(0, c.taken));
+		EXPECT_EQ(tile.pictureArea().height(), area - c.taken);
+		const auto shown = tile.pictureSize();
+		EXPECT_LT(shown.height(), picture.height());
+		EXPECT_LE(shown.height(), tile.pictureArea().height());
+		EXPECT_NEAR(double(shown.width()) / shown.height(), 50. / 20., 0.05);
+		EXPECT_EQ(tile.pictureLabel().size(), shown);
+		EXPECT_TRUE(tile.pictureArea().contains(tile.pictureLabel().geometry()));
+		for (const auto label : { &tile.nameLabel(), &tile.sizeLabel() }) {
+			EXPECT_GE(label->y(), tile.pictureArea().bottom());
+			EXPECT_LE(label->geometry().bottom(), tile.height());
+		}
+	}
+	EXPECT_EQ(tile.shortenPicture(0), 0);
+	EXPECT_EQ(tile.size(), full);
+	EXPECT_EQ(tile.pictureSize(), picture);
 }
 
 TEST_F(LabelTileTest, TextsShowNameAndSize) {

@@ -18,11 +18,14 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -224,7 +227,18 @@ constexpr auto kEllipsis = QChar(0x2026);
 	}
 	const auto area = button->rect().marginsRemoved(button->textPadding());
 	const auto needed = Advance(button->textFont(), text);
-	if (needed <= area.width() + kSlack || WholeInToolTip(button, text)) {
+	// The line is centred in a button lower than the font: the glyphs'
+	// accents above and descenders below are cut where they reach out.
+	const auto metrics = QFontMetrics(button->textFont());
+	const auto baseline = area.y()
+		+ (area.height() - metrics.height()) / 2
+		+ metrics.ascent();
+	const auto ink = metrics.tightBoundingRect(text).translated(0, baseline);
+	if (ink.top() < area.top() - kSlack
+		|| ink.bottom() > area.bottom() + kSlack) {
+		return QString("lower");
+	} else if (needed <= area.width() + kSlack
+		|| WholeInToolTip(button, text)) {
 		return std::nullopt;
 	}
 	return QString("elided");
@@ -496,6 +510,50 @@ struct Drawn {
 	return a == b || a->isAncestorOf(b) || b->isAncestorOf(a);
 }
 
+[[nodiscard]] bool IsButton(const QWidget *widget) {
+	return dynamic_cast<const Ui::AbstractButton*>(widget)
+		|| qobject_cast<const QAbstractButton*>(widget);
+}
+
+// A control that takes the clicks where it lies.
+[[nodiscard]] bool IsControl(const QWidget *widget) {
+	return IsButton(widget)
+		|| qobject_cast<const QLineEdit*>(widget)
+		|| qobject_cast<const QComboBox*>(widget);
+}
+
+// Whether `upper` is drawn after `lower`: of the two children of their
+// nearest common parent that hold them, the later one is painted on top.
+[[nodiscard]] bool DrawnOver(const QWidget *upper, const QWidget *lower) {
+	const auto common = CommonAncestor(upper, lower);
+	if (!common) {
+		return false;
+	}
+	const auto &children = common->children();
+	return children.indexOf(const_cast<QWidget*>(BranchOf(upper, common)))
+		> children.indexOf(const_cast<QWidget*>(BranchOf(lower, common)));
+}
+
+// What names a button in a failure: its text, else its tip.
+[[nodiscard]] QString ButtonName(const QWidget *button) {
+	if (const auto qt = qobject_cast<const QAbstractButton*>(button)) {
+		if (!qt->text().isEmpty()) {
+			return qt->text();
+		}
+	} else if (const auto push = dynamic_cast<const Ui::PushButton*>(button)) {
+		if (!push->text().isEmpty()) {
+			return push->text();
+		}
+	} else if (const auto icon = dynamic_cast<const Ui::IconButton*>(button)) {
+		if (!icon->text().isEmpty()) {
+			return icon->text();
+		}
+	}
+	return button->toolTip().isEmpty()
+		? QString("a button without text")
+		: button->toolTip();
+}
+
 } // namespace
 
 // What an elided label shows and its whole text, or nothing when it
@@ -559,6 +617,10 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 	// Scroll bars as shown: a scroll area runs its bars up its whole
 	// edge, over any child placed there.
 	auto bars = std::vector<Area>();
+	// Buttons and the controls that may be drawn over them, where they
+	// show.
+	auto buttons = std::vector<Area>();
+	auto controls = std::vector<Area>();
 	auto widgets = root->findChildren<QWidget*>();
 	widgets.prepend(root);
 	for (const auto widget : widgets) {
@@ -576,6 +638,16 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 				});
 			}
 			continue;
+		}
+		if (IsControl(widget)) {
+			const auto shown = QRegion(ShownPart(widget, root)).translated(
+				widget->mapTo(root, QPoint()));
+			if (!shown.isEmpty()) {
+				controls.push_back({ widget, QString(), shown });
+				if (IsButton(widget)) {
+					buttons.push_back({ widget, ButtonName(widget), shown });
+				}
+			}
 		}
 		const auto drawn = Check(widget);
 		if (!drawn || drawn->text.trimmed().isEmpty()) {
@@ -604,9 +676,39 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 			}
 			elided.push_back({ widget, text, whole, Where(widget) });
 		}
-		const auto visible = VisiblePart(widget, root);
-		if (visible != widget->rect() && !visible.isEmpty()) {
+		// A text wholly outside what clips it is as unreadable as one
+		// cut in half, unless a scroll area shows it when scrolled to.
+		if (VisiblePart(widget, root) != widget->rect()) {
 			result.push_back({ drawn->text, Where(widget), "outside" });
+		}
+	}
+	// A button under a control or a text laid out beside it.
+	for (const auto &button : buttons) {
+		const auto cover = [&](const Area &other) {
+			if (Related(button.widget, other.widget)
+				|| !LaidOutTogether(button.widget, other.widget)
+				|| !DrawnOver(other.widget, button.widget)
+				|| !Overlap(button.area, other.area)) {
+				return false;
+			}
+			result.push_back({
+				button.text,
+				Where(button.widget) + " under " + Where(other.widget),
+				"covered",
+			});
+			return true;
+		};
+		// One cover names the fault: the first control, else a text.
+		auto covered = false;
+		for (const auto &other : controls) {
+			if (!covered) {
+				covered = cover(other);
+			}
+		}
+		for (const auto &other : placed) {
+			if (!covered) {
+				covered = cover(other);
+			}
 		}
 	}
 	// Two texts drawn over each other.

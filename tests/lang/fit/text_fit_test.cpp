@@ -37,7 +37,9 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/home_page_guide.h"
 #include "Dialog/label_library.h"
+#include "Dialog/label_library_filter.h"
 #include "Dialog/label_list.h"
+#include "Dialog/label_list_item.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/login.h"
 #include "Dialog/newbie_guide.h"
@@ -58,6 +60,7 @@
 #include "MainWindow/home/top_right_view.h"
 #include "MainWindow/home/template_item.h"
 #include "Database/dao.h"
+#include "Database/global.h"
 #include "support/shared_database.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -93,6 +96,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -521,6 +526,64 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 		Dialog::LayerOption::ReplaceAll);
 	walkLayer("label_size_1366");
 	closeLayers();
+	// The new-label chooser there, with the help card and the placeholder,
+	// then with the last used stock on its large tile, whose name and
+	// size stay in the chooser.
+	auto custom = Core::Label();
+	custom.isCustom = true;
+	custom.labelId = "0";
+	custom.labelName = tr::lng_new_label_custom(tr::now);
+	custom.width = 50.f;
+	custom.height = 20.f;
+	custom.labelType = 2;
+	Global::insertOrReplaceLabel(custom);
+	for (const auto &last : { QString(), custom.labelId }) {
+		_application.settings().currentLabelId = last;
+		Dialog::show(
+			object_ptr<Dialog::LabelList>(Ui::HostMainWindow()),
+			Dialog::LayerOption::ReplaceAll);
+		const auto screen = last.isEmpty()
+			? QString("new_label_1366")
+			: QString("new_label_recent_1366");
+		walkLayer(screen);
+		// The tile, the placeholder's picture too, lies whole under its
+		// caption, the help card above it.
+		const auto chooser = topDialog<Dialog::LabelList>();
+		ASSERT_NE(chooser, nullptr);
+		const auto tile = last.isEmpty()
+			? static_cast<QWidget*>(chooser->placeholderTile())
+			: chooser->largeTile();
+		const auto caption = chooser->sectionCaption().geometry();
+		EXPECT_TRUE(tile->isVisible()) << screen.toStdString();
+		EXPECT_GT(tile->y(), caption.bottom()) << screen.toStdString();
+		EXPECT_LE(tile->geometry().bottom(), chooser->height())
+			<< screen.toStdString();
+		if (chooser->helpWidget()->isVisible()) {
+			EXPECT_LE(chooser->helpWidget()->geometry().bottom(), caption.y())
+				<< screen.toStdString();
+		}
+		closeLayers();
+	}
+	_application.settings().currentLabelId = QString();
+	// The library it opens: the close button stays free of the search and
+	// the filter, and the list inside the library scrolls to what it
+	// cannot show.
+	auto option = Dialog::LabelLibrary::Option();
+	option.backShown = true;
+	Dialog::show(
+		object_ptr<Dialog::LabelLibrary>(option, Ui::HostMainWindow()),
+		Dialog::LayerOption::ReplaceAll);
+	walkLayer("label_library_1366");
+	const auto library = topDialog<Dialog::LabelLibrary>();
+	ASSERT_NE(library, nullptr);
+	EXPECT_LT(
+		library->filterHead()->geometry().right(),
+		library->closeButton()->x());
+	EXPECT_LT(
+		library->searchField()->geometry().right(),
+		library->filterHead()->x());
+	EXPECT_TRUE(library->rect().contains(library->scroll()->geometry()));
+	closeLayers();
 	window->resize(size);
 	check(
 		object_ptr<Dialog::PrintPreview>(
@@ -824,12 +887,15 @@ TEST(TextFitCheck, FindsTextsDrawnOverEachOther) {
 
 	// Where a scroll area's viewport hides one of them, nothing is drawn
 	// over it.
-	const auto viewport = new QWidget(&root);
-	viewport->setGeometry(0, 50, 400, 20);
-	const auto hidden = new QLabel("Video Tutorials", viewport);
+	const auto scroll = new QScrollArea(&root);
+	scroll->setGeometry(0, 50, 400, 20);
+	const auto content = new QWidget();
+	content->resize(400, 60);
+	const auto hidden = new QLabel("Video Tutorials", content);
 	hidden->adjustSize();
 	hidden->move(10, 30);
-	viewport->show();
+	scroll->setWidget(content);
+	scroll->show();
 	const auto card = new QLabel("Download App", &root);
 	card->adjustSize();
 	card->move(10, 80);
@@ -864,6 +930,40 @@ TEST(TextFitCheck, FindsTextsUnderAScrollBar) {
 	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
 	EXPECT_EQ(cuts[0].why, "covered");
 	EXPECT_EQ(cuts[0].text, "mm");
+}
+
+// A button under a field laid out beside it is covered, one drawn over
+// the field is not; a text wholly below what clips it is cut.
+TEST(TextFitCheck, FindsCoveredButtonsAndTextsOutOfSight) {
+	auto root = QWidget();
+	root.resize(300, 100);
+	const auto close = new QPushButton("Close", &root);
+	close->adjustSize();
+	close->move(root.width() - close->width() - 10, 10);
+	const auto search = new QLineEdit(&root);
+	search->setGeometry(10, 10, close->x() - 20, 30);
+	root.show();
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+
+	search->setFixedWidth(close->x() + close->width() / 2);
+	auto cuts = Tests::FindCutTexts(&root);
+	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
+	EXPECT_EQ(cuts[0].why, "covered");
+	EXPECT_EQ(cuts[0].text, "Close");
+	close->raise();
+	EXPECT_TRUE(Tests::FindCutTexts(&root).empty())
+		<< Tests::Describe(Tests::FindCutTexts(&root)).toStdString();
+
+	search->setFixedWidth(close->x() - 20);
+	const auto size = new QLabel("50mm*20mm", &root);
+	size->adjustSize();
+	size->move(10, 120);
+	size->show();
+	cuts = Tests::FindCutTexts(&root);
+	ASSERT_EQ(cuts.size(), 1u) << Tests::Describe(cuts).toStdString();
+	EXPECT_EQ(cuts[0].why, "outside");
+	EXPECT_EQ(cuts[0].text, "50mm*20mm");
 }
 
 INSTANTIATE_TEST_SUITE_P(
