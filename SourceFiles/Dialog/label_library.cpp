@@ -342,9 +342,16 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 
 	_noDataText = new QLabel(this);
 	_noDataText->setText(tr::lng_import_data_no_file(tr::now));
-	_noDataText->setFixedSize(px(120), px(20));
 	_noDataText->setAlignment(Qt::AlignCenter);
 	_noDataText->setFont(HouseDefaultFont(px(12), 57));
+	// As wide as its text, centred under the picture: "Keine Daten
+	// verfügbar" is wider than the picture.
+	_noDataText->setFixedSize(
+		std::max(
+			px(120),
+			_noDataText->fontMetrics().horizontalAdvance(
+				_noDataText->text()) + px(8)),
+		px(20));
 	SetTextColour(*_noDataText, QColor(0x4D, 0x4D, 0x4D));
 
 	_loading = new QLabel(this);
@@ -433,14 +440,15 @@ void LabelLibrary::prepare() {
 	_categoryCaption.move(px(12), px(164));
 	_category->box->move(px(12), px(190));
 
+	const auto noDataLeft = px(420) - _noDataText->width() / 2;
 	if (_option.presetText.isEmpty()) {
 		_loading->move(px(366), px(294));
 		_noDataPicture->move(px(360), px(218));
-		_noDataText->move(px(360), px(338));
+		_noDataText->move(noDataLeft, px(338));
 	} else {
 		_loading->move(px(366), px(217));
 		_noDataPicture->move(px(360), px(136));
-		_noDataText->move(px(360), px(256));
+		_noDataText->move(noDataLeft, px(256));
 	}
 
 	_closeButton->setClickHandler([=] { closeDialog(); });

@@ -573,9 +573,14 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	Dialog::show(
 		object_ptr<Dialog::LabelLibrary>(option, Ui::HostMainWindow()),
 		Dialog::LayerOption::ReplaceAll);
-	walkLayer("label_library_1366");
 	const auto library = topDialog<Dialog::LabelLibrary>();
 	ASSERT_NE(library, nullptr);
+	// With no stock list from the server it shows its empty state, whose
+	// text is wider than its picture in some languages.
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return library->noDataText()->isVisible();
+	}));
+	walkLayer("label_library_1366");
 	EXPECT_LT(
 		library->filterHead()->geometry().right(),
 		library->closeButton()->x());
