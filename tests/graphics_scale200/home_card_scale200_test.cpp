@@ -60,10 +60,10 @@ TEST(HomeCardAt200, SizesAndPicturesFollowTheScale) {
 
 using Row = Graphics::HomePage::RightView::NavigationRightView;
 
-// Lays the row out at `width` and checks that both cards keep one row
-// inside it; `check` looks further at each row.
+// Lays the row of two cards out at each of `widths` and hands it to
+// `check`.
 template <typename Check>
-void CheckOneRow(std::initializer_list<int> widths, Check check) {
+void CheckRows(std::initializer_list<int> widths, Check check) {
 	auto guard = Tests::StyleGuard(200);
 	for (const auto width : widths) {
 		auto row = Row(nullptr);
@@ -71,13 +71,22 @@ void CheckOneRow(std::initializer_list<int> widths, Check check) {
 		row.show();
 		QApplication::processEvents();
 		ASSERT_EQ(row.items().size(), 2U);
+		check(row, width);
+	}
+}
+
+// Checks that both cards keep one row inside each width; `check` looks
+// further at each row.
+template <typename Check>
+void CheckOneRow(std::initializer_list<int> widths, Check check) {
+	CheckRows(widths, [&](const Row &row, int width) {
 		const auto first = row.items()[0]->geometry();
 		const auto second = row.items()[1]->geometry();
 		EXPECT_EQ(first.y(), second.y()) << width;
 		EXPECT_LE(second.right(), width) << width;
 		EXPECT_LT(row.height(), 2 * first.height()) << width;
 		check(row, width);
-	}
+	});
 }
 
 // Near the window's narrowest on a 1920-wide screen (a row of 1260 px) the
@@ -100,13 +109,7 @@ TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
 // 860 px: side by side the pictures would be cut, so the cards wrap under
 // one another, each whole in the row with its picture and texts.
 TEST(HomeCardAt200, TheCardsWrapOnNarrowerScreens) {
-	auto guard = Tests::StyleGuard(200);
-	for (const auto width : { 860, 1100 }) {
-		auto row = Row(nullptr);
-		row.setFixedWidth(width);
-		row.show();
-		QApplication::processEvents();
-		ASSERT_EQ(row.items().size(), 2U);
+	CheckRows({ 860, 1100 }, [](const Row &row, int width) {
 		const auto first = row.items()[0]->geometry();
 		const auto second = row.items()[1]->geometry();
 		EXPECT_GT(second.top(), first.bottom()) << width;
@@ -115,7 +118,7 @@ TEST(HomeCardAt200, TheCardsWrapOnNarrowerScreens) {
 			EXPECT_LE(card->geometry().right(), width) << width;
 			EXPECT_TRUE(card->rect().contains(card->pictureArea())) << width;
 		}
-	}
+	});
 }
 
 // Texts longer than a narrowed card's room take a second line, each whole
