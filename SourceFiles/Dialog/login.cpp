@@ -5,6 +5,7 @@
 #include "Dialog/agreement_view.h"
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
+#include "Dialog/fit_gaps.h"
 #include "Dialog/login_help_icon_view.h"
 #include "Dialog/login_line_edit.h"
 #include "Dialog/login_net_error_view.h"
@@ -59,6 +60,17 @@ constexpr auto kHintMaxWidth = 260;
 constexpr auto kHintMinWidth = 240;
 constexpr auto kHintMaxHeight = 34;
 constexpr auto kCloseSkip = 15;
+// The QR column's top and left, in plain pixels as they always were.
+constexpr auto kQrInset = 35;
+constexpr auto kLogoGap = 44;
+constexpr auto kScanGap = 25;
+constexpr auto kTitleTop = 65;
+constexpr auto kTitleGap = 25;
+constexpr auto kAgreementGap = 14;
+// What a window smaller than the dialog leaves of each gap and side.
+constexpr auto kSideMin = 12;
+constexpr auto kLogoGapMin = 12;
+constexpr auto kGapMin = 8;
 constexpr auto kFirstQrMs = 10;
 constexpr auto kLoginAgainMs = 300;
 constexpr auto kWrongCode = 40203;
@@ -81,6 +93,23 @@ const auto kTransparentLabel = QStringLiteral(
 // The separator of the two panels, at the scale's own rounding.
 [[nodiscard]] int Scaled(int value) {
 	return std::max(px(value), 1);
+}
+
+[[nodiscard]] QSpacerItem *AddGap(QBoxLayout *column, int height) {
+	const auto result = new QSpacerItem(
+		1,
+		height,
+		QSizePolicy::Fixed,
+		QSizePolicy::Fixed);
+	column->addSpacerItem(result);
+	return result;
+}
+
+// The height `column` asks for at `width`, its margins in it.
+[[nodiscard]] int ColumnHeight(QLayout *column, int width) {
+	return column->hasHeightForWidth()
+		? column->totalHeightForWidth(width)
+		: column->totalSizeHint().height();
 }
 
 } // namespace
@@ -300,22 +329,22 @@ void Login::setupQrPanel() {
 	_scanHint->setOpenExternalLinks(false);
 	_scanHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 	_scanHint->setText(tr::lng_scan_code_login_help(tr::now));
-	FitScanHint(_scanHint.data());
+	FitScanHint(_scanHint.data(), px(kHintMaxWidth));
 	connect(_scanHint.data(), &QLabel::linkActivated, this, [](
 			const QString &link) {
 		Storage::OpenWebAddress(QUrl(link));
 	});
 
 	_qrColumn = new QVBoxLayout(_qrPanel);
-	_qrColumn->setContentsMargins(35, 35, 0, 0);
+	_qrColumn->setContentsMargins(kQrInset, kQrInset, 0, 0);
 	_qrColumn->setSpacing(0);
 	_qrColumn->addWidget(_logo.data(), 0, Qt::AlignLeft);
-	_qrColumn->addSpacing(px(44));
+	_logoGap = AddGap(_qrColumn, px(kLogoGap));
 	_qrColumn->addWidget(_scanTitle.data(), 0, Qt::AlignHCenter);
-	_qrColumn->addSpacing(px(25));
+	_scanTitleGap = AddGap(_qrColumn, px(kScanGap));
 	_qrColumn->addWidget(_qrFrame, 0, Qt::AlignHCenter);
 	_qrColumn->addWidget(_netErrorView.data(), 0, Qt::AlignHCenter);
-	_qrColumn->addSpacing(px(25));
+	_hintGap = AddGap(_qrColumn, px(kScanGap));
 	_helpRow = new QHBoxLayout();
 	_helpRow->setSpacing(px(6));
 	_helpRow->addStretch();
@@ -326,13 +355,18 @@ void Login::setupQrPanel() {
 	_qrColumn->addStretch();
 }
 
-void Login::FitScanHint(QLabel *label) {
+void Login::FitScanHint(QLabel *label, int maxWidth) {
 	label->setWordWrap(false);
+	label->setMinimumWidth(0);
+	label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 	const auto natural = label->sizeHint().width();
-	if (natural > px(kHintMaxWidth)) {
+	if (natural > maxWidth) {
 		label->setWordWrap(true);
-		label->setMinimumWidth(px(kHintMinWidth));
-		label->setMaximumSize(px(kHintMaxWidth), px(kHintMaxHeight));
+		label->setMinimumWidth(std::min(px(kHintMinWidth), maxWidth));
+		// A hint narrowed below its usual bound takes the lines it needs.
+		label->setMaximumSize(maxWidth, (maxWidth >= px(kHintMaxWidth))
+			? px(kHintMaxHeight)
+			: std::max(px(kHintMaxHeight), label->heightForWidth(maxWidth)));
 	}
 }
 
@@ -399,9 +433,9 @@ void Login::setupCodePanel() {
 	_codeColumn = new QVBoxLayout(_codePanel);
 	_codeColumn->setContentsMargins(st::loginDialog.margins);
 	_codeColumn->setSpacing(0);
-	_codeColumn->addSpacing(px(65));
+	_titleTopGap = AddGap(_codeColumn, px(kTitleTop));
 	_codeColumn->addWidget(_title.data(), 0, Qt::AlignHCenter);
-	_codeColumn->addSpacing(px(25));
+	_titleGap = AddGap(_codeColumn, px(kTitleGap));
 	_codeColumn->addWidget(_userView.data());
 	_codeColumn->addSpacing(px(4));
 	_accountErrorRow = makeErrorRow(
@@ -430,8 +464,99 @@ void Login::setupCodePanel() {
 	_agreementRow->addWidget(_agreementBox.data(), 0, Qt::AlignTop);
 	_agreementRow->addWidget(_agreement.data(), 1);
 	_codeColumn->addLayout(_agreementRow);
-	_codeColumn->addSpacing(px(14));
+	_agreementGap = AddGap(_codeColumn, px(kAgreementGap));
 	_codeColumn->addWidget(_loginButton.data(), 0, Qt::AlignBottom);
+}
+
+void Login::fitPanels() {
+	if (!_codeColumn || !_qrColumn) {
+		return;
+	}
+	const auto set = [](QSpacerItem *gap, int height) {
+		gap->changeSize(1, height, QSizePolicy::Fixed, QSizePolicy::Fixed);
+	};
+	// A window narrower than the dialog takes the code panel's sides
+	// first, then the QR panel's room beside its frame: the rows, the QR
+	// code and the button keep their size.
+	const auto margins = st::loginDialog.margins;
+	const auto qrFull = px(kQrPanelWidth);
+	const auto codeFull = px(kCodePanelWidth);
+	auto wide = std::max(qrFull + codeFull - width(), 0);
+	const auto codeRight = GiveUp(wide, margins.right(), px(kSideMin));
+	const auto codeLeft = GiveUp(wide, margins.left(), px(kSideMin));
+	const auto codeInner = GiveUp(
+		wide,
+		codeFull - margins.left() - margins.right(),
+		_loginButton->width());
+	const auto codeWidth = codeLeft + codeInner + codeRight;
+	const auto frameWidth = _qrFrame->width();
+	const auto qrWidth = GiveUp(
+		wide,
+		qrFull,
+		std::min(qrFull, frameWidth + 2 * px(kSideMin)));
+	// The QR column's content stays centred as its panel narrows.
+	const auto qrLeft = std::min(kQrInset, (qrWidth - frameWidth) / 2);
+	const auto qrRight = std::min(qrLeft, qrFull - qrWidth);
+	const auto hintWidth = qrWidth - qrLeft - qrRight
+		- _helpIcon->width() - _helpRow->spacing();
+	FitScanHint(
+		_scanHint.data(),
+		std::min(px(kHintMaxWidth), std::max(hintWidth, 1)));
+
+	// A lower window takes the empty gaps, the largest first.
+	const auto panelHeight = std::min(height(), px(kPanelHeight));
+	set(_logoGap, px(kLogoGap));
+	set(_scanTitleGap, px(kScanGap));
+	set(_hintGap, px(kScanGap));
+	// The room kept under the hint, which the stretch leaves at full size.
+	const auto under = px(kSideMin);
+	_qrColumn->setContentsMargins(qrLeft, kQrInset, qrRight, under);
+	_qrColumn->invalidate();
+	auto high = std::max(
+		ColumnHeight(_qrColumn, qrWidth) - panelHeight,
+		0);
+	set(_logoGap, GiveUp(high, px(kLogoGap), px(kLogoGapMin)));
+	set(_hintGap, GiveUp(high, px(kScanGap), px(kGapMin)));
+	set(_scanTitleGap, GiveUp(high, px(kScanGap), px(kGapMin)));
+	_qrColumn->setContentsMargins(
+		qrLeft,
+		GiveUp(high, kQrInset, std::min(kQrInset, px(kSideMin))),
+		qrRight,
+		under);
+	_qrColumn->invalidate();
+
+	set(_titleTopGap, px(kTitleTop));
+	set(_titleGap, px(kTitleGap));
+	set(_agreementGap, px(kAgreementGap));
+	_codeColumn->setContentsMargins(
+		codeLeft,
+		margins.top(),
+		codeRight,
+		margins.bottom());
+	_codeColumn->invalidate();
+	// An error row shows without a new fit: its room is kept.
+	auto errors = 0;
+	for (const auto label : {
+			_accountError.data(),
+			_codeError.data(),
+			_captchaError.data() }) {
+		if (label->isHidden() && (label != _captchaError.data() || Chinese())) {
+			errors += label->height();
+		}
+	}
+	high = std::max(
+		ColumnHeight(_codeColumn, codeWidth) + errors - panelHeight,
+		0);
+	set(_titleTopGap, GiveUp(high, px(kTitleTop), px(kGapMin)));
+	const auto top = GiveUp(high, margins.top(), px(kSideMin));
+	set(_titleGap, GiveUp(high, px(kTitleGap), px(kGapMin)));
+	const auto bottom = GiveUp(high, margins.bottom(), px(kSideMin));
+	set(_agreementGap, GiveUp(high, px(kAgreementGap), px(kGapMin)));
+	_codeColumn->setContentsMargins(codeLeft, top, codeRight, bottom);
+	_codeColumn->invalidate();
+
+	_qrPanel->setFixedSize(qrWidth, panelHeight);
+	_codePanel->setFixedSize(codeWidth, panelHeight);
 }
 
 void Login::openAgreementLink(const QString &link) {
@@ -661,13 +786,17 @@ void Login::paintEvent(QPaintEvent *e) {
 	Content::paintEvent(e);
 	auto p = QPainter(this);
 	p.setPen(QPen(QColor(0xEB, 0xEB, 0xEB), 1, Qt::SolidLine));
-	p.drawLine(
-		QPoint(Scaled(324), Scaled(152)),
-		QPoint(Scaled(324), Scaled(459)));
+	// Between the panels, at the height of the code panel's rows.
+	const auto x = Scaled(324) - (px(kQrPanelWidth) - _qrPanel->width());
+	const auto y = [&](int value) {
+		return Scaled(value) * _qrPanel->height() / px(kPanelHeight);
+	};
+	p.drawLine(QPoint(x, y(152)), QPoint(x, y(459)));
 }
 
 void Login::resizeEvent(QResizeEvent *e) {
 	Content::resizeEvent(e);
+	fitPanels();
 	_close->move(
 		width() - _close->width() - px(kCloseSkip),
 		px(kCloseSkip));

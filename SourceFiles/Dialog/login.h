@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 
 class QHBoxLayout;
+class QSpacerItem;
 class QMovie;
 class QPushButton;
 class QVBoxLayout;
@@ -80,8 +81,8 @@ public:
 	// Shows an error row of the code panel: kind 2 the code row's, any
 	// other the captcha row's; an empty text takes the row's default.
 	void viewCodeHelp(int kind, bool flag, const QString &text);
-	// A scan hint wider than the panel allows wraps, within bounds.
-	static void FitScanHint(QLabel *label);
+	// A scan hint wider than `maxWidth` wraps to it.
+	static void FitScanHint(QLabel *label, int maxWidth);
 
 	// Enables the login button exactly when the account and code texts
 	// are both filled (the rows' rule; the agreement box is not asked).
@@ -181,6 +182,8 @@ private:
 	void setupQrPanel();
 	void setupCodePanel();
 	[[nodiscard]] QHBoxLayout *makeErrorRow(QLabel *icon, QLabel *label);
+	// Fits both panels to a window smaller than the dialog.
+	void fitPanels();
 	void openAgreementLink(const QString &link);
 	void sendCode();
 	void codeResult(int value);
@@ -227,6 +230,12 @@ private:
 	QHBoxLayout *_mainRow = nullptr;
 	QHBoxLayout *_helpRow = nullptr;
 	QHBoxLayout *_qrFrameRow = nullptr;
+	QSpacerItem *_logoGap = nullptr;
+	QSpacerItem *_scanTitleGap = nullptr;
+	QSpacerItem *_hintGap = nullptr;
+	QSpacerItem *_titleTopGap = nullptr;
+	QSpacerItem *_titleGap = nullptr;
+	QSpacerItem *_agreementGap = nullptr;
 	object_ptr<Ui::IconButtonOld> _close;
 	int _loginType = 0;
 	QFont _font;

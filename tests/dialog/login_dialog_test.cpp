@@ -256,11 +256,11 @@ TEST_F(LoginDialogTest, ScanHintWrapsWithinBoundsAndOpensItsLink) {
 	auto label = QLabel();
 	label.setFont(QFont("PingFang SC", 12));
 	label.setText("short hint");
-	Login::FitScanHint(&label);
+	Login::FitScanHint(&label, 260);
 	EXPECT_FALSE(label.wordWrap());
 
 	label.setText(QString("a long hint, ").repeated(12));
-	Login::FitScanHint(&label);
+	Login::FitScanHint(&label, 260);
 	EXPECT_TRUE(label.wordWrap());
 	label.adjustSize();
 	EXPECT_GE(label.width(), 240);

@@ -526,6 +526,24 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 		Dialog::LayerOption::ReplaceAll);
 	walkLayer("label_size_1366");
 	closeLayers();
+	// The sign-in dialog there is wider and higher than the window at
+	// 200 %: both panels, the agreement and the sign-in button stay in it.
+	Dialog::show(
+		object_ptr<Dialog::Login>(window),
+		Dialog::LayerOption::ReplaceAll);
+	walkLayer("login_1366");
+	if (const auto login = topDialog<Dialog::Login>()) {
+		for (const auto part : {
+				login->qrPanel(),
+				login->codePanel(),
+				static_cast<QWidget*>(login->loginButton()) }) {
+			EXPECT_TRUE(login->rect().contains(
+				QRect(part->mapTo(login, QPoint()), part->size())))
+				<< part->metaObject()->className() << " "
+				<< part->objectName().toStdString();
+		}
+	}
+	closeLayers();
 	// The new-label chooser there, with the help card and the placeholder,
 	// then with the last used stock on its large tile, whose name and
 	// size stay in the chooser.
