@@ -47,6 +47,15 @@ const auto kSpaces = QString(39, QChar(' '));
 		"color: %2; border:0px;}").arg(DevicePx(fontSize)).arg(color);
 }
 
+// Whether a one-line label centred in `height` draws its glyphs inside
+// it: a line's leading may be cut, its descenders not.
+[[nodiscard]] bool TitleInkFits(const QLabel &label, int height) {
+	const auto metrics = label.fontMetrics();
+	const auto ink = metrics.tightBoundingRect(label.text());
+	const auto baseline = (height - metrics.height()) / 2 + metrics.ascent();
+	return (baseline + ink.top() >= 0) && (baseline + ink.bottom() < height);
+}
+
 [[nodiscard]] QString ButtonStyle(const QString &normal, const QString &hover) {
 	return "QPushButton{" + normal + "}" + kSpaces
 		+ "QPushButton:Hover{" + hover + "} ";
@@ -390,14 +399,36 @@ void DeviceView::device_item::buildEmptyState() {
 			devicePixelRatioF()));
 		_waiting->setFixedSize(DevicePx(40), DevicePx(40));
 		_movie->setScaledSize(_waiting->size());
-		setFixedHeight(DevicePx(152));
 		_searchAgain->hide();
 		_emptyTitle->setText(tr::lng_device_orther_msgLab(tr::now));
 	} else {
-		setFixedHeight(DevicePx(256));
 		_searchAgain->show();
 		_emptyTitle->setText(tr::lng_device_msgLab(tr::now));
 	}
+	// The title as high as its font, the hint in as many lines as its
+	// language needs: the row grows by what they outgrow their boxes.
+	_emptyTitle->ensurePolished();
+	_emptyHint->ensurePolished();
+	const auto titleHeight = TitleInkFits(*_emptyTitle, DevicePx(16))
+		? DevicePx(16)
+		: _emptyTitle->fontMetrics().height();
+	const auto hintHeight = std::max(
+		DevicePx(60),
+		_emptyHint->fontMetrics().boundingRect(
+			QRect(0, 0, _emptyHint->width(), QWIDGETSIZE_MAX),
+			Qt::TextWordWrap | Qt::AlignCenter,
+			_emptyHint->text()).height());
+	_emptyTitle->setFixedHeight(titleHeight);
+	_emptyHint->setFixedHeight(hintHeight);
+	// "Nenhum dispositivo encontrado" is wider than the title's 200 px.
+	_emptyTitle->setFixedWidth(std::clamp(
+		_emptyTitle->fontMetrics().horizontalAdvance(_emptyTitle->text())
+			+ DevicePx(8),
+		DevicePx(200),
+		width() - DevicePx(32)));
+	const auto grown = (titleHeight - DevicePx(16))
+		+ (hintHeight - DevicePx(60));
+	setFixedHeight(DevicePx(_compact ? 152 : 256) + grown);
 	layout->addWidget(_emptyPicture, 0, Qt::AlignHCenter);
 	layout->addWidget(_waiting, 0, Qt::AlignHCenter);
 	layout->addWidget(_emptyTitle, 0, Qt::AlignHCenter);

@@ -69,6 +69,7 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "ToolBar/device_state.h"
+#include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "ToolBar/tool_bar_button.h"
 #include "ToolBar/tool_bar_groups.h"
@@ -788,6 +789,19 @@ protected:
 
 TEST_P(SignedInFit, PrinterAndCloudDialogsShowWholeTexts) {
 	const auto window = _main->window();
+
+	// The printer list while no printer is known: its empty row's title and
+	// hint take the lines their language needs.
+	{
+		const auto list = new ToolBar::DeviceView(false, window);
+		list->setWindowFlags(list->windowFlags() | Qt::FramelessWindowHint);
+		list->refresh(0);
+		list->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+		ASSERT_NE(list->emptyRow(), nullptr);
+		walkWindow(list, "device_list_empty");
+		delete list;
+	}
 
 	// The printer details, with the label stock running low and an offer
 	// of new firmware.
