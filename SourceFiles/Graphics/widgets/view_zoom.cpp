@@ -13,6 +13,7 @@
 #include <QtWidgets/QGesture>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -206,7 +207,8 @@ void View::layoutTopChrome() {
 		const auto bar = verticalScrollBar();
 		const auto covered = bar->isVisibleTo(this) ? bar->width() : 0;
 		_topBar->move(0, 0);
-		_topBar->setFixedWidth(width() - covered);
+		// A view not laid out yet is narrower than the bar.
+		_topBar->setFixedWidth(std::max(width() - covered, 0));
 	}
 	if (!_rulersShown || !_horizontalRuler || !_verticalRuler) {
 		return;
