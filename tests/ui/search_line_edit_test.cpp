@@ -108,6 +108,33 @@ TEST_F(SearchLineEditTest, SearchButtonAndSeparatorFollowTheText) {
 	EXPECT_TRUE(edit.separator()->isHidden());
 }
 
+// A placeholder the field's width shortens is whole in the field's tip,
+// on a resize and a new placeholder alike; a tip of its owner stays.
+TEST_F(SearchLineEditTest, AnElidedPlaceholderIsWholeInTheTip) {
+	const auto text = QString("Enter template name, content, tag model");
+	auto edit = Ui::SearchLineEdit(&_parent, st::defaultSearchEdit);
+	edit.setFixedWidth(120);
+	edit.setPlaceholderText(text);
+	edit.show();
+	ASSERT_TRUE(edit.placeholderElided());
+	EXPECT_EQ(edit.toolTip(), text);
+
+	edit.setFixedWidth(480);
+	EXPECT_FALSE(edit.placeholderElided());
+	EXPECT_TRUE(edit.toolTip().isEmpty());
+
+	edit.setFixedWidth(120);
+	EXPECT_EQ(edit.toolTip(), text);
+	edit.setPlaceholderText("Search");
+	EXPECT_FALSE(edit.placeholderElided());
+	EXPECT_TRUE(edit.toolTip().isEmpty());
+
+	edit.setToolTip("Search the list");
+	edit.setPlaceholderText(text);
+	edit.setFixedWidth(100);
+	EXPECT_EQ(edit.toolTip(), "Search the list");
+}
+
 TEST_F(SearchLineEditTest, PlaceholderOnlyWhenUnfocusedAndEmpty) {
 	const auto &st = st::defaultSearchEdit;
 	auto edit = Ui::SearchLineEdit(&_parent, st);

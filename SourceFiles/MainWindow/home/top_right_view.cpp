@@ -307,9 +307,6 @@ void topRightView::fitSearchField() {
 	if (_search->width() != fitted) {
 		_search->setFixedWidth(fitted);
 	}
-	_search->setToolTip(_search->placeholderElided()
-		? _search->placeholder()
-		: QString());
 }
 
 void topRightView::restoreAccount() {

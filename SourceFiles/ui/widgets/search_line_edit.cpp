@@ -125,9 +125,28 @@ SearchLineEdit::SearchLineEdit(
 SearchLineEdit::~SearchLineEdit() = default;
 
 void SearchLineEdit::setPlaceholderText(const QString &text) {
+	const auto tipWasPlaceholder = !toolTip().isEmpty()
+		&& (toolTip() == _placeholder);
+	if (tipWasPlaceholder) {
+		setToolTip(QString());
+	}
 	_placeholder = text;
 	QLineEdit::setPlaceholderText(QString());
+	updatePlaceholderTip();
 	update();
+}
+
+void SearchLineEdit::resizeEvent(QResizeEvent *e) {
+	QLineEdit::resizeEvent(e);
+	updatePlaceholderTip();
+}
+
+void SearchLineEdit::updatePlaceholderTip() {
+	const auto tip = toolTip();
+	if (!tip.isEmpty() && tip != _placeholder) {
+		return;
+	}
+	setToolTip(placeholderElided() ? _placeholder : QString());
 }
 
 void SearchLineEdit::updateActionArea() {
@@ -155,6 +174,7 @@ void SearchLineEdit::updateActionArea() {
 					: 0))
 			: 0);
 	setTextMargins(left, 0, right, 0);
+	updatePlaceholderTip();
 }
 
 rpl::producer<QString> SearchLineEdit::submitted() const {

@@ -61,10 +61,14 @@ protected:
 	void enterEvent(QEvent *e) override;
 	void leaveEvent(QEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	// Where the placeholder is drawn.
 	[[nodiscard]] QRect placeholderArea() const;
+	// An elided placeholder is whole in the tip; a tip of the field's
+	// owner stays.
+	void updatePlaceholderTip();
 	void typed(const QString &text);
 	void returnPressed();
 	void clearText();

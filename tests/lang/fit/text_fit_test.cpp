@@ -606,6 +606,9 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	EXPECT_LT(
 		library->searchField()->geometry().right(),
 		library->filterHead()->x());
+	EXPECT_TRUE(!library->searchField()->placeholderElided()
+		|| (library->searchField()->toolTip()
+			== library->searchField()->placeholder()));
 	EXPECT_TRUE(library->rect().contains(library->scroll()->geometry()));
 	closeLayers();
 	window->resize(size);
