@@ -408,14 +408,17 @@ void HomePage::RightView::GridView::TemplateItem::resetSize(
 	fitLabelName();
 }
 
+QString HomePage::RightView::GridView::TemplateItem::shownName() const {
+	return QFontMetrics(_name->font()).elidedText(
+		_name->text(),
+		Qt::ElideRight,
+		_name->width());
+}
+
 void HomePage::RightView::GridView::TemplateItem::fitName() {
 	// Drawn elided by the card (eventFilter): the whole name in the tip.
 	const auto text = _name->text();
-	const auto shown = QFontMetrics(_name->font()).elidedText(
-		text,
-		Qt::ElideRight,
-		_name->width());
-	_name->setToolTip((shown == text) ? QString() : text);
+	_name->setToolTip((shownName() == text) ? QString() : text);
 	_name->update();
 }
 
@@ -714,11 +717,10 @@ bool HomePage::RightView::GridView::TemplateItem::eventFilter(
 		auto p = QPainter(_name);
 		p.setFont(_name->font());
 		p.setPen(_name->palette().color(QPalette::WindowText));
-		const auto text = QFontMetrics(_name->font()).elidedText(
-			_name->text(),
-			Qt::ElideRight,
-			_name->width());
-		p.drawText(_name->rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+		p.drawText(
+			_name->rect(),
+			Qt::AlignLeft | Qt::AlignVCenter,
+			shownName());
 		return true;
 	}
 	return RpWidget::eventFilter(object, e);

@@ -170,6 +170,8 @@ private:
 	void resetOpened();
 	void showResult(int kind, int status);
 	void updateSizeText();
+	// The name as the card draws it, elided to its width.
+	[[nodiscard]] QString shownName() const;
 	// Gives the name's tip the whole name where the card elides it.
 	void fitName();
 	// Elides the stock's name where the card is narrower than its line.

@@ -125,9 +125,8 @@ SearchLineEdit::SearchLineEdit(
 SearchLineEdit::~SearchLineEdit() = default;
 
 void SearchLineEdit::setPlaceholderText(const QString &text) {
-	const auto tipWasPlaceholder = !toolTip().isEmpty()
-		&& (toolTip() == _placeholder);
-	if (tipWasPlaceholder) {
+	// The old placeholder's tip goes with it.
+	if (toolTip() == _placeholder) {
 		setToolTip(QString());
 	}
 	_placeholder = text;
