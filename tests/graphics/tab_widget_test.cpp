@@ -109,10 +109,7 @@ protected:
 	}
 
 	[[nodiscard]] Dialog::TipBox *box() const {
-		const auto stack = _application.app().windowController()
-			->widget()->layerStack();
-		const auto layer = stack ? stack->topLayer() : nullptr;
-		return layer ? dynamic_cast<Dialog::TipBox*>(layer) : nullptr;
+		return dynamic_cast<Dialog::TipBox*>(topLayer());
 	}
 	static void press(QWidget *parent, const QString &text) {
 		Tests::PressButton(*parent, text);
@@ -912,7 +909,8 @@ TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
 
 	_main->loadTemplateFromFile(path, -1, QString());
 	_main->loadTemplateFromFile(path, -1, QString());
-	ASSERT_EQ(_tabs->count(), 2);
+	ASSERT_EQ(_tabs->count(), 2)
+		<< Tests::Log().mainLines().filter("Error").join('\n').toStdString();
 	const auto kept = _tabs->viewAt(0);
 	// A label without elements counts as saved: give it one.
 	static_cast<Graphics::Scene*>(kept->scene())->addShape(QPointF(5, 5));
@@ -920,8 +918,8 @@ TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
 
 	// The close icon of the prompt keeps the tab.
 	clickClose(0);
-	ASSERT_NE(box(), nullptr);
-	EXPECT_EQ(box()->option().title, "Save Template");
+	ASSERT_NE(box(), nullptr) << layersText();
+	EXPECT_EQ(box()->option().title, "Save Template") << layersText();
 	EXPECT_EQ(box()->option().text, "Unsaved content in “doc”. Save changes?");
 	EXPECT_EQ(closing, 1);
 

@@ -12,6 +12,12 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 namespace Tests {
 
 EditorWindowSuite::EditorWindowSuite() {
@@ -70,13 +76,39 @@ Dialog::LayerWidget *EditorWindowSuite::topLayer() const {
 	return stack ? stack->topLayer() : nullptr;
 }
 
+std::string EditorWindowSuite::layersText() const {
+	const auto name = [](const std::type_info &type) {
+		auto status = 0;
+		const auto raw = std::unique_ptr<char, decltype(&std::free)>(
+			abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+			&std::free);
+		return std::string((status == 0 && raw) ? raw.get() : type.name());
+	};
+	const auto stack = _application.app().windowController()
+		->widget()->layerStack();
+	auto result = std::string("layers:");
+	const auto layers = stack
+		? stack->layers()
+		: std::vector<Dialog::LayerWidget*>();
+	for (const auto layer : layers) {
+		const auto dialog = dynamic_cast<Dialog::DialogLayerWidget*>(layer);
+		const auto body = dialog ? dialog->content() : nullptr;
+		result += ' ' + (body ? name(typeid(*body)) : name(typeid(*layer)));
+	}
+	return (result.size() == 7) ? "no layers" : result;
+}
+
 QString EditorWindowSuite::write(
 		const QString &name,
 		const QByteArray &bytes) {
 	const auto path = _dir.filePath(name);
 	auto file = QFile(path);
-	EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
+	// A full disk fails here by name, not later as a file that opens
+	// nothing.
+	const auto error = [&] { return file.errorString().toStdString(); };
+	EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << error();
+	EXPECT_EQ(file.write(bytes), bytes.size()) << error();
+	EXPECT_TRUE(file.flush()) << error();
 	return path;
 }
 

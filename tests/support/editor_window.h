@@ -8,6 +8,8 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 class MainWidget;
@@ -45,6 +47,9 @@ protected:
 	[[nodiscard]] Graphics::View *open(const QByteArray &document);
 	// The layer on top of the main window's stack, null for none.
 	[[nodiscard]] Dialog::LayerWidget *topLayer() const;
+	// The kinds of the layers on the stack, bottom first (a dialog by its
+	// body's): what a failed check of the top layer prints.
+	[[nodiscard]] std::string layersText() const;
 	// The body of the dialog on top of the stack when it is a `Body`,
 	// null otherwise.
 	template <typename Body = Dialog::Content>
