@@ -6,7 +6,7 @@
 namespace Dialog {
 
 Login::CustomLineEdit::CustomLineEdit(QWidget *parent)
-: QLineEdit(parent) {
+: PlaceholderLineEdit(parent) {
 	connect(this, &QLineEdit::textChanged, this, [=] {
 		_focusEvents.fire(kFocusOutOrEdit);
 	});

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Dialog/login.h"
+#include "ui/widgets/placeholder_line_edit.h"
 
 #include <QtWidgets/QLineEdit>
 
 namespace Dialog {
 
 // The line edit of the login rows: reports focus and edits as a stream.
-class Login::CustomLineEdit final : public QLineEdit {
+class Login::CustomLineEdit final : public Ui::PlaceholderLineEdit {
 public:
 	// Values of focusEvents.
 	static constexpr auto kFocusIn = 1;

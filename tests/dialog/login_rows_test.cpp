@@ -14,9 +14,11 @@
 #include "support/dialog_window.h"
 #include "support/fake_account.h"
 #include "support/fake_http_server.h"
+#include "support/painted_edge.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
+#include "lang/lang_instance.h"
 #include "ui/widgets/buttons.h"
 
 #include <QtCore/QBuffer>
@@ -26,6 +28,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtGui/QColor>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -334,6 +337,65 @@ TEST_F(LoginRowsTest, CountdownTicksAndGivesTheButtonBack) {
 	EXPECT_FALSE(label->isVisible());
 	EXPECT_TRUE(button->isVisible());
 	EXPECT_EQ(row->edit()->width(), restored);
+}
+
+// The code edit's placeholder is drawn whole where the edit holds it (the
+// Korean text beside its short button) and elided with the whole text in
+// the tip where it does not (the English and German texts beside their
+// long buttons); the tip follows the edit's width.
+TEST_F(LoginRowsTest, CodePlaceholderIsWholeOrInTheTip) {
+	const struct {
+		Language language;
+		const char *file;
+		bool whole;
+	} cases[] = {
+		{ Language::English, nullptr, false },
+		{ Language::German, ":/langs/lang_de.strings", false },
+		{ Language::Korean, ":/langs/lang_ko.strings", true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.file ? c.file : "English");
+		auto texts = Lang::Instance();
+		const auto program = &Lang::GetInstance();
+		if (c.file) {
+			ASSERT_TRUE(texts.loadFromCustomFile(c.file));
+			Lang::SetInstance(&texts);
+		}
+		const auto login = show(c.language);
+		Lang::SetInstance(program);
+		ASSERT_NE(login, nullptr);
+		const auto edit = login->passwordView()->edit();
+		const auto text = edit->placeholder();
+		ASSERT_FALSE(text.isEmpty());
+		EXPECT_EQ(edit->placeholderText(), text);
+		const auto advance = QFontMetrics(edit->font()).horizontalAdvance(
+			text);
+		EXPECT_EQ(edit->placeholderElided(), !c.whole);
+		if (c.whole) {
+			EXPECT_TRUE(edit->toolTip().isEmpty());
+			// Its ink reaches the end of the whole text.
+			EXPECT_GE(Tests::InkRightEdge(edit), advance - 2);
+		} else {
+			EXPECT_EQ(edit->toolTip(), text);
+			EXPECT_LE(Tests::InkRightEdge(edit), edit->width() - 2);
+		}
+
+		// Too narrow for any of them: elided, whole in the tip, until the
+		// edit has its width back.
+		const auto width = edit->width();
+		edit->setFixedWidth(60);
+		EXPECT_TRUE(edit->placeholderElided());
+		EXPECT_EQ(edit->toolTip(), text);
+		EXPECT_LE(Tests::InkRightEdge(edit), 60 - 2);
+		edit->setFixedWidth(width);
+		EXPECT_EQ(edit->toolTip().isEmpty(), c.whole);
+
+		// Typing restyles the edit; the tip stays as the width decides.
+		edit->setFocus();
+		QTest::keyClicks(edit, "12");
+		edit->clear();
+		EXPECT_EQ(edit->toolTip().isEmpty(), c.whole);
+	}
 }
 
 TEST_F(LoginRowsTest, FirstCaptchaArrivesASecondAfterTheDialogIsBuilt) {

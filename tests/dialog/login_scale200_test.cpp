@@ -6,6 +6,7 @@
 #include "core/core_settings.h"
 #include "Data/data_login.h"
 #include "Dialog/login_help_icon_view.h"
+#include "Dialog/login_line_edit.h"
 #include "Dialog/login_net_error_view.h"
 #include "Dialog/login_password_view.h"
 #include "Dialog/login_user_agreement.h"
@@ -13,8 +14,10 @@
 #include "Dialog/login_verification_code_view.h"
 #include "Dialog/logined_notice.h"
 #include "MainWindow/main_widget.h"
+#include "lang/lang_instance.h"
 #include "styles/style_Dialog.h"
 #include "support/editor_window.h"
+#include "support/painted_edge.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core_scale.h"
@@ -23,6 +26,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -95,6 +99,57 @@ TEST_F(LoginAt200, DialogTakesTheScaledSizes) {
 		{ login->scanTitleLabel()->text(), "Scan to Log In",
 			QColor(0x1F, 0x21, 0x24), RectIn(login->scanTitleLabel(), login) },
 	});
+}
+
+// At 200 % too the code edit's placeholder is drawn whole where the edit
+// holds it (Korean) and elided with the whole text in the tip where it
+// does not (English and German), a narrowed edit elided as well.
+TEST_F(LoginAt200, CodePlaceholderIsWholeOrInTheTip) {
+	const struct {
+		Language language;
+		const char *file;
+		bool whole;
+	} cases[] = {
+		{ Language::English, nullptr, false },
+		{ Language::German, ":/langs/lang_de.strings", false },
+		{ Language::Korean, ":/langs/lang_ko.strings", true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.file ? c.file : "English");
+		auto texts = Lang::Instance();
+		const auto program = &Lang::GetInstance();
+		if (c.file) {
+			ASSERT_TRUE(texts.loadFromCustomFile(c.file));
+			Lang::SetInstance(&texts);
+		}
+		_application.settings().language = c.language;
+		Dialog::show(
+			object_ptr<Login>(_main->window()),
+			Dialog::LayerOption::ReplaceAll);
+		Lang::SetInstance(program);
+		const auto login = topDialog<Login>();
+		ASSERT_NE(login, nullptr);
+		QApplication::processEvents();
+		const auto edit = login->passwordView()->edit();
+		const auto text = edit->placeholder();
+		ASSERT_FALSE(text.isEmpty());
+		const auto advance = QFontMetrics(edit->font()).horizontalAdvance(
+			text);
+		EXPECT_EQ(edit->placeholderElided(), !c.whole);
+		if (c.whole) {
+			EXPECT_TRUE(edit->toolTip().isEmpty());
+			EXPECT_GE(Tests::InkRightEdge(edit), advance - 4);
+		} else {
+			EXPECT_EQ(edit->toolTip(), text);
+			EXPECT_LE(Tests::InkRightEdge(edit), edit->width() - 2);
+		}
+		const auto width = edit->width();
+		edit->setFixedWidth(120);
+		EXPECT_EQ(edit->toolTip(), text);
+		EXPECT_LE(Tests::InkRightEdge(edit), 120 - 2);
+		edit->setFixedWidth(width);
+		EXPECT_EQ(edit->toolTip().isEmpty(), c.whole);
+	}
 }
 
 TEST_F(LoginAt200, AgreementPromptGrowsByTheUnscaledShadowRoom) {

@@ -7,6 +7,7 @@
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/placeholder_line_edit.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/rotated_label.h"
 #include "ui/widgets/tooltip.h"
@@ -416,6 +417,16 @@ struct Drawn {
 		}
 	} else if (const auto qbutton = qobject_cast<const QAbstractButton*>(widget)) {
 		return Drawn{ qbutton->text(), CheckQtButton(qbutton), QRegion() };
+	} else if (const auto edit = dynamic_cast<const Ui::PlaceholderLineEdit*>(
+			widget); edit && edit->text().isEmpty()) {
+		const auto &text = edit->placeholder();
+		return Drawn{
+			text,
+			((edit->placeholderElided() && !WholeInToolTip(edit, text))
+				? std::make_optional(QString("elided"))
+				: std::nullopt),
+			QRegion(),
+		};
 	}
 	return std::nullopt;
 }

@@ -19,7 +19,8 @@ struct CutText {
 };
 
 // Walks the visible widgets of `root` that draw a text (our labels and
-// buttons, the tool bar's buttons, Qt's labels, buttons and check boxes)
+// buttons, the tool bar's buttons, Qt's labels, buttons and check boxes,
+// the placeholders of our empty line edits)
 // and reports each text that is drawn elided without the whole text in
 // its tool tip, is wider or taller than its widget, or lies partly or
 // wholly outside an ancestor that clips it (scroll areas' viewports

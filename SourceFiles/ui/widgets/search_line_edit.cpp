@@ -5,10 +5,7 @@
 #include "ui/widgets/painter.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QFontMetrics>
 #include <QtWidgets/QSpacerItem>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOptionFrame>
 
 namespace Ui {
 namespace {
@@ -23,7 +20,7 @@ SearchLineEdit::SearchLineEdit(
 	const style::SearchEdit &st,
 	int maxLength,
 	bool withSearchButton)
-: QLineEdit(parent)
+: PlaceholderLineEdit(parent, Drawing::Own)
 , _st(st)
 , _layout(this)
 , _searchIcon(this, _st.search, QString(), Qt::AlignRight, RadiusPosition::All)
@@ -91,8 +88,6 @@ SearchLineEdit::SearchLineEdit(
 		).arg(name(_st.borderFgActive)
 		).arg(name(_st.borderFgOver));
 	setStyleSheet(_styleSheetText);
-	QLineEdit::setPlaceholderText(QString());
-
 	connect(this, &QLineEdit::returnPressed, this, [=] { returnPressed(); });
 	connect(this, &QLineEdit::textChanged, this, [=](const QString &text) {
 		typed(text);
@@ -123,30 +118,6 @@ SearchLineEdit::SearchLineEdit(
 }
 
 SearchLineEdit::~SearchLineEdit() = default;
-
-void SearchLineEdit::setPlaceholderText(const QString &text) {
-	// The old placeholder's tip goes with it.
-	if (toolTip() == _placeholder) {
-		setToolTip(QString());
-	}
-	_placeholder = text;
-	QLineEdit::setPlaceholderText(QString());
-	updatePlaceholderTip();
-	update();
-}
-
-void SearchLineEdit::resizeEvent(QResizeEvent *e) {
-	QLineEdit::resizeEvent(e);
-	updatePlaceholderTip();
-}
-
-void SearchLineEdit::updatePlaceholderTip() {
-	const auto tip = toolTip();
-	if (!tip.isEmpty() && tip != _placeholder) {
-		return;
-	}
-	setToolTip(placeholderElided() ? _placeholder : QString());
-}
 
 void SearchLineEdit::updateActionArea() {
 	const auto both = !_clearButton->isHidden()
@@ -271,27 +242,9 @@ void SearchLineEdit::leaveEvent(QEvent *e) {
 	QLineEdit::leaveEvent(e);
 }
 
-QRect SearchLineEdit::placeholderArea() const {
-	auto option = QStyleOptionFrame();
-	initStyleOption(&option);
-	return style()->subElementRect(
-		QStyle::SE_LineEditContents,
-		&option,
-		this).marginsRemoved(textMargins());
-}
-
-bool SearchLineEdit::placeholderElided() const {
-	const auto width = placeholderArea().width();
-	return !_placeholder.isEmpty()
-		&& (QFontMetrics(font()).elidedText(
-			_placeholder,
-			Qt::ElideRight,
-			width) != _placeholder);
-}
-
 void SearchLineEdit::paintEvent(QPaintEvent *e) {
 	QLineEdit::paintEvent(e);
-	if (!text().isEmpty() || _placeholder.isEmpty()) {
+	if (!text().isEmpty() || placeholder().isEmpty()) {
 		return;
 	}
 	const auto contents = placeholderArea();
@@ -303,7 +256,7 @@ void SearchLineEdit::paintEvent(QPaintEvent *e) {
 	p.setPen(_st.placeholderFg ? _st.placeholderFg->color : QColor(Qt::gray));
 	p.drawElideText(
 		contents,
-		_placeholder,
+		placeholder(),
 		alignment() | Qt::AlignVCenter);
 }
 

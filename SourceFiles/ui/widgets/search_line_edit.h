@@ -3,11 +3,11 @@
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/placeholder_line_edit.h"
 #include "ui/widgets/rp_widget.h"
 #include "styles/style_widgets.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLineEdit>
 
 class QSpacerItem;
 
@@ -16,7 +16,7 @@ namespace Ui {
 // A search field: a search icon, a clear button and an optional "Search"
 // button around the text, a painted placeholder, an optional maximum
 // length, and streams of typed text and submitted searches.
-class SearchLineEdit : public QLineEdit {
+class SearchLineEdit : public PlaceholderLineEdit {
 public:
 	SearchLineEdit(
 		QWidget *parent,
@@ -25,12 +25,6 @@ public:
 		bool withSearchButton = false);
 	~SearchLineEdit();
 
-	void setPlaceholderText(const QString &text);
-	[[nodiscard]] const QString &placeholder() const {
-		return _placeholder;
-	}
-	// Whether the placeholder shows elided in the field's width.
-	[[nodiscard]] bool placeholderElided() const;
 	void updateActionArea();
 	// Whether the clear button empties the text without textChanged
 	// (the default) or with it, as typing would.
@@ -61,20 +55,13 @@ protected:
 	void enterEvent(QEvent *e) override;
 	void leaveEvent(QEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
-	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	// Where the placeholder is drawn.
-	[[nodiscard]] QRect placeholderArea() const;
-	// An elided placeholder is whole in the tip; a tip of the field's
-	// owner stays.
-	void updatePlaceholderTip();
 	void typed(const QString &text);
 	void returnPressed();
 	void clearText();
 
 	QString _styleSheetText;
-	QString _placeholder;
 	QString _lastSubmitted;
 	style::SearchEdit _st;
 	object_ptr<QHBoxLayout> _layout;
