@@ -28,9 +28,9 @@ public:
 
 protected:
 	// Where the placeholder is drawn.
-	[[nodiscard]] virtual QRect placeholderArea() const;
-	// Called again when what placeholderArea() depends on changes beyond a
-	// resize or a new font (the text margins, say).
+	[[nodiscard]] QRect placeholderArea() const;
+	// A subclass calls it when the area changes other than by a resize, a
+	// font or a style (its text margins, say).
 	void updatePlaceholderTip();
 
 	void resizeEvent(QResizeEvent *e) override;
