@@ -957,6 +957,16 @@ TEST_F(PrintRunTest, ARunWhoseProgressIsClosedShowsItAgainWhenItFails) {
 		const auto info = texts.getErrorInfoByKey(c.text);
 		EXPECT_EQ(progress->hintLabel.text(), info.solution);
 		EXPECT_TRUE(progress->hintLabel.isVisible());
+		// Whole: no line of it is cut away.
+		const auto &hint = progress->hintLabel;
+		EXPECT_LT(
+			std::min(
+				hint.fontMetrics().boundingRect(
+					QRect(0, 0, hint.width(), 1000),
+					Qt::AlignCenter | Qt::TextWordWrap,
+					info.solution).height(),
+				hint.maximumHeight()) - hint.height(),
+			hint.fontMetrics().height() / 2);
 		EXPECT_EQ(progress->stateIcon.printState(), PrintStatusPaused);
 		EXPECT_FALSE(progress->pauseButton->isVisible());
 		EXPECT_EQ(progress->resumeButton->isVisible(), c.resume);
