@@ -263,8 +263,8 @@ private:
 	// The run's progress dialog with its three actions, over this one.
 	void showProgress();
 	// Shows the progress of a run going on again once its dialog was
-	// closed; whether a progress dialog is shown.
-	bool reshowProgress();
+	// closed.
+	void reshowProgress();
 	// Shows the failure of the run with what printed; without `retry`
 	// the run ends there.
 	void showRunFailure(int code, bool retry);

@@ -606,7 +606,7 @@ void PrintPreview::showProgress() {
 
 // A run whose progress the user closed prints on unseen: what holds or
 // ends it is told in its progress again, with the same words.
-bool PrintPreview::reshowProgress() {
+void PrintPreview::reshowProgress() {
 	if (!progressDialog && runGoing()) {
 		LOG(("PrintPreview: the progress of the run is shown again."));
 		showProgress();
@@ -614,7 +614,6 @@ bool PrintPreview::reshowProgress() {
 			progressDialog->setProgress(_progressDone, _progressTotal);
 		}
 	}
-	return (progressDialog != nullptr);
 }
 
 void PrintPreview::closeBothAfter(crl::time delay) {
