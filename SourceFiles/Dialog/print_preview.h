@@ -260,6 +260,11 @@ private:
 	void pauseStateChanged(int state);
 	void errorCodeChanged(int code);
 	void printJobDone(int status, Ui::Platform::ExchangeFailure why);
+	// The run's progress dialog with its three actions, over this one.
+	void showProgress();
+	// Shows the progress of a run going on again once its dialog was
+	// closed.
+	void reshowProgress();
 	// Shows the failure of the run with what printed; without `retry`
 	// the run ends there.
 	void showRunFailure(int code, bool retry);
@@ -297,6 +302,11 @@ private:
 	// its dialogs are closing.
 	bool _runEnding = false;
 	bool _runStarted = false;
+	// The progress of the run was put into its single-print form.
+	bool _singlePrint = false;
+	// The counter the progress shows last, kept while it is closed.
+	int _progressDone = 0;
+	int _progressTotal = 0;
 
 };
 

@@ -305,6 +305,8 @@ void PrintPreview::printNextPage() {
 	}
 	const auto total = loopPageCount * copiesPerPage;
 	const auto done = (loopPage - firstPage) * copiesPerPage + copyCounter;
+	_progressDone = done;
+	_progressTotal = total;
 	if (progressDialog) {
 		progressDialog->setProgress(done, total);
 	}
@@ -420,6 +422,7 @@ void PrintPreview::print(int page, int done, int total) {
 
 	auto cut = Ui::Platform::CutOptionNone;
 	const auto single = [&] {
+		_singlePrint = true;
 		if (progressDialog) {
 			progressDialog->singlePrintMode = true;
 			progressDialog->show();
@@ -496,6 +499,38 @@ void PrintPreview::preparePrint() {
 		firstPage = lastPage = 1;
 	}
 
+	_singlePrint = false;
+	_progressDone = 0;
+	_progressTotal = 0;
+	showProgress();
+
+	copiesPerPage = std::max(int(std::lround(copiesBox->value())), 1);
+	loopPage = firstPage;
+	loopPageCount = lastPage - firstPage + 1;
+	copyCounter = 0;
+	printPaused = false;
+	nextPagePending = false;
+	jobTotal = loopPageCount * copiesPerPage;
+	printedCount = 0;
+	runFailed = false;
+	failureCode = 0;
+	_runEnding = false;
+	_runStarted = true;
+	initPrintScene();
+	++printRunStarts;
+	startPagePool();
+
+	QTimer::singleShot(int(crl::wait(kPageDelay)), this, [=] {
+		if (PausedAtPrinter()) {
+			nextPagePending = true;
+			SetControl(kControlResume);
+		} else {
+			printNextPage();
+		}
+	});
+}
+
+void PrintPreview::showProgress() {
 	const auto pause = [=] {
 		printPaused = true;
 		SetControl(kControlPause);
@@ -555,38 +590,30 @@ void PrintPreview::preparePrint() {
 		}
 	});
 	Dialog::show(std::move(progress), LayerOption::Push);
-	if (progressDialog
-		&& showPrintMode
+	if (!progressDialog) {
+		return;
+	}
+	if (showPrintMode
 		&& printModeBox->count() > 1
 		&& printModeBox->currentIndex() == 1) {
 		progressDialog->singlePrintMode = true;
 		progressDialog->pauseHidden = true;
 	}
+	if (_singlePrint) {
+		progressDialog->singlePrintMode = true;
+	}
+}
 
-	copiesPerPage = std::max(int(std::lround(copiesBox->value())), 1);
-	loopPage = firstPage;
-	loopPageCount = lastPage - firstPage + 1;
-	copyCounter = 0;
-	printPaused = false;
-	nextPagePending = false;
-	jobTotal = loopPageCount * copiesPerPage;
-	printedCount = 0;
-	runFailed = false;
-	failureCode = 0;
-	_runEnding = false;
-	_runStarted = true;
-	initPrintScene();
-	++printRunStarts;
-	startPagePool();
-
-	QTimer::singleShot(int(crl::wait(kPageDelay)), this, [=] {
-		if (PausedAtPrinter()) {
-			nextPagePending = true;
-			SetControl(kControlResume);
-		} else {
-			printNextPage();
+// A run whose progress the user closed prints on unseen: what holds or
+// ends it is told in its progress again, with the same words.
+void PrintPreview::reshowProgress() {
+	if (!progressDialog && runGoing()) {
+		LOG(("PrintPreview: the progress of the run is shown again."));
+		showProgress();
+		if (progressDialog && _progressTotal > 0) {
+			progressDialog->setProgress(_progressDone, _progressTotal);
 		}
-	});
+	}
 }
 
 void PrintPreview::closeBothAfter(crl::time delay) {
@@ -661,7 +688,7 @@ void PrintPreview::connectionChanged(int state) {
 	}
 	printerName = QString();
 	printButton->setEnabled(false);
-	if (runActive() && !_runEnding) {
+	if ((runActive() || runGoing()) && !_runEnding) {
 		// The run ends with the printer: what printed is shown over the
 		// dialog, which keeps the user's choices for the labels left. A
 		// failure shown already keeps its reason; else the exchange that
@@ -728,6 +755,9 @@ void PrintPreview::errorCodeChanged(int code) {
 		// Only Resume goes on from a failure shown.
 		printPaused = true;
 		return;
+	}
+	if (code != 0) {
+		reshowProgress();
 	}
 	const auto running = runActive();
 	if (running) {
@@ -832,7 +862,8 @@ void PrintPreview::printJobDone(
 }
 
 void PrintPreview::showRunFailure(int code, bool retry) {
-	// With its dialog closed nothing could resume the run.
+	reshowProgress();
+	// Without its dialog nothing could resume the run.
 	retry = retry && progressDialog;
 	LOG(("PrintPreview: the run failed (%1), %2 of %3 labels printed."
 		).arg(code

@@ -26,6 +26,16 @@ constexpr auto kHintSideSkip = 30;
 constexpr auto kHintMaxHeight = 42;
 const auto kHintColour = QColor(0xD4, 0x30, 0x30);
 
+// The hint's height for its text, up to its greatest. The column lays it
+// out centred and asks its height for the column's width, wider than the
+// hint's own: a text that wraps only at the hint's width would get one
+// line there.
+void FitHint(QLabel &hint) {
+	hint.setMinimumHeight(std::min(
+		hint.heightForWidth(hint.width()),
+		hint.maximumHeight()));
+}
+
 void SetTextColour(QLabel &label, const QColor &colour) {
 	auto palette = label.palette();
 	palette.setColor(QPalette::WindowText, colour);
@@ -131,6 +141,7 @@ Progress::Progress(Fn<void()> pause, Fn<void()> resume, Fn<void()> cancel)
 	hintLabel.setMaximumHeight(style::ConvertScale(kHintMaxHeight));
 	hintLabel.setWordWrap(true);
 	hintLabel.adjustSize();
+	FitHint(hintLabel);
 	hintLabel.hide();
 
 	closeButton->resize(st.closeButton.width, st.closeButton.height);
@@ -297,6 +308,7 @@ void Progress::setAbnormal() {
 	const auto info = PrinterErrorHandler().getErrorInfoByKey(errorCode);
 
 	hintLabel.setText(tr::lng_v81_config_msg4(tr::now));
+	FitHint(hintLabel);
 	if (pauseState >= 1 && pauseState <= 3) {
 		stateIcon.setPrintState(PrintStatus(pauseState));
 	}
@@ -309,6 +321,7 @@ void Progress::setAbnormal() {
 		// The queued paused state that follows sets the title.
 		titleLabel.setText(info.errorSubtitle);
 		hintLabel.setText(info.solution);
+		FitHint(hintLabel);
 		changeStatus(PrintStatusPaused, true);
 	} else if (pauseState != 1) {
 		stateIcon.setPrintState(PrintStatusPrinting);
@@ -366,6 +379,7 @@ void Progress::showFailure(int code, int printed, int total, bool retry) {
 	counterLabel.setText(count.arg(printed).arg(total));
 	counterLabel.adjustSize();
 	hintLabel.setText(info.solution);
+	FitHint(hintLabel);
 	hintLabel.show();
 	pauseButton->hide();
 	cutterCancelButton->hide();

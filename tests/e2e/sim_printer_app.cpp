@@ -57,7 +57,8 @@
 //     --bluetooth NAME      a second printer that the Bluetooth scans find;
 //                           each scan ends 3 s after it started
 //     --serial TEXT         the serial number the USB printer reports
-//     --error CODE          the USB printer reports this error code
+//     --error CODE          the USB printer reports this error code; without
+//                           --fault, from --fault-after-bands N bands
 //     --firmware-version TEXT  the firmware version the USB printer
 //                           reports
 //     --check-label         the USB printer's model checks its loaded label:
@@ -1235,7 +1236,11 @@ int main(int argc, char *argv[]) {
 		}
 		Printer = std::make_shared<Tests::SimPrinter>(config);
 		if (Chosen.error != 0) {
-			Printer->addFault({ Tests::SimFault::Kind::Error, -1, Chosen.error });
+			auto error = Tests::SimFault{ Tests::SimFault::Kind::Error, -1, Chosen.error };
+			if (!Chosen.fault) {
+				error.afterBands = Chosen.faultAfterBands;
+			}
+			Printer->addFault(error);
 		}
 		if (Chosen.fault) {
 			auto fault = Tests::SimFault();

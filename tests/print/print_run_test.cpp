@@ -19,6 +19,8 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
+#include "Printer/printer_error_handler.h"
+#include "Printer/printer_protocol.h"
 #include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
 #include "support/fake_storage_service.h"
@@ -886,6 +888,115 @@ TEST_F(PrintRunTest, APausedRunWhoseProgressIsClosedEndsAndPrintStartsAgain) {
 	dialog->printButton->clicked({}, Qt::LeftButton);
 	EXPECT_EQ(dialog->printRunStarts, starts + 1);
 	EXPECT_NE(dialog->progressDialog, nullptr);
+}
+
+// A run whose progress was closed and that the printer then holds or
+// ends, in the middle of its second label: its progress comes back over
+// the print dialog with what an open one shows, Resume where the printer
+// could take the label again, and closed, the record counts the one label.
+TEST_F(PrintRunTest, ARunWhoseProgressIsClosedShowsItAgainWhenItFails) {
+	auto waits = Tests::ScopedWaits(20);
+	using Fault = SimFault::Kind;
+	const struct {
+		const char *name;
+		int model;
+		Fault kind;
+		int value;
+		int count;
+		// The printer error texts shown: a failure of the run's own, or
+		// the printer's error code.
+		int text;
+		bool resume;
+	} cases[] = {
+		{ "disconnected", 1, Fault::Unplug, 0, -1, kPrintFailureDisconnected, false },
+		{ "silent", 22, Fault::Hung, 0, -1, kPrintFailureSilent, false },
+		{ "out of labels", 1, Fault::Error, 2, -1, 2, true },
+		{ "cover open", 1, Fault::Error, 1, -1, 1, true },
+		{ "band refused", 6, Fault::RejectBand, 0, 6, kPrintFailureNotTaken, true },
+	};
+	const auto texts = PrinterErrorHandler();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto printer = connectPrinter(c.model, "PLN01");
+		ASSERT_NE(printer, nullptr);
+		const auto bands = Ui::Platform::PlanBands(
+			239,
+			printer->raster().bandLines).count;
+		auto fault = SimFault();
+		fault.kind = c.kind;
+		fault.value = c.value;
+		fault.count = c.count;
+		fault.afterBands = bands + bands / 2;
+		printer->addFault(fault);
+		const auto records = newRecords().size();
+
+		const auto dialog = showDialog(EditorWindowSuite::open(Document()));
+		ASSERT_NE(dialog, nullptr);
+		dialog->copiesBox->setValue(4);
+		dialog->printButton->clicked({}, Qt::LeftButton);
+		const auto closed = dialog->progressDialog.data();
+		ASSERT_NE(closed, nullptr);
+		QTest::mouseClick(closed->closeButton.data(), Qt::LeftButton);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->progressDialog; }, kRunMs));
+		ASSERT_TRUE(_dialog);
+
+		// Resume is offered while the session still holds the printer;
+		// the run ends once it lets it go.
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			const auto shown = dialog->progressDialog.data();
+			return !_dialog
+				|| (shown && (c.resume
+					? shown->hintLabel.isVisible()
+					: dialog->runFailed));
+		}, kRunMs)) << printer->logNow().join('\n').toStdString();
+		ASSERT_TRUE(_dialog);
+		settle();
+		const auto progress = dialog->progressDialog.data();
+		ASSERT_NE(progress, nullptr);
+		EXPECT_EQ(topDialog<Dialog::Progress>(), progress);
+		const auto info = texts.getErrorInfoByKey(c.text);
+		EXPECT_EQ(progress->hintLabel.text(), info.solution);
+		EXPECT_TRUE(progress->hintLabel.isVisible());
+		// Whole: no line of it is cut away.
+		const auto &hint = progress->hintLabel;
+		EXPECT_LT(
+			std::min(
+				hint.fontMetrics().boundingRect(
+					QRect(0, 0, hint.width(), 1000),
+					Qt::AlignCenter | Qt::TextWordWrap,
+					info.solution).height(),
+				hint.maximumHeight()) - hint.height(),
+			hint.fontMetrics().height() / 2);
+		EXPECT_EQ(progress->stateIcon.printState(), PrintStatusPaused);
+		EXPECT_FALSE(progress->pauseButton->isVisible());
+		EXPECT_EQ(progress->resumeButton->isVisible(), c.resume);
+		EXPECT_EQ(progress->cancelPrintButton->isVisible(), c.resume);
+		if (c.text < 0) {
+			EXPECT_TRUE(progress->failureShown());
+			EXPECT_EQ(progress->titleLabel.text(), info.errorTitle);
+			EXPECT_EQ(progress->counterLabel.text(), "1 of 4 labels printed.");
+		} else {
+			// Held by the printer's error on the second label.
+			EXPECT_EQ(progress->counterLabel.text(), "2/4");
+		}
+		Tests::SaveArtifact(
+			progress->grab().toImage(),
+			QString("print_run_closed_%1").arg(QString(c.name).replace(' ', '_')));
+
+		// Closed again, the run ends there: the print dialog as it was,
+		// and the record of the one label that printed.
+		QTest::mouseClick(progress->closeButton.data(), Qt::LeftButton);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->progressDialog; }, kRunMs));
+		settle();
+		ASSERT_TRUE(_dialog);
+		EXPECT_EQ(topDialog<PrintPreview>(), dialog);
+		EXPECT_EQ(printer->pages().size(), 1u);
+		const auto made = newRecords();
+		ASSERT_EQ(made.size(), records + 1);
+		EXPECT_EQ(made.back().printCount, 1);
+		cancel();
+		disconnectPrinter();
+	}
 }
 
 TEST_F(PrintRunTest, InvalidBarcodeStopsBeforeItsPage) {
