@@ -163,6 +163,15 @@ void ToolBar::alignView() {
 	connect(this, &QObject::destroyed, view, [=] {
 		delete view;
 	});
+	if (align) {
+		align->setPopupOpen(true);
+		// An older popup going leaves the arrow to the latest one.
+		connect(view, &QObject::destroyed, align, [=] {
+			if (!_alignView || _alignView == view) {
+				align->setPopupOpen(false);
+			}
+		});
+	}
 	view->move(position + kAlignViewShift);
 	view->raise();
 	view->show();
