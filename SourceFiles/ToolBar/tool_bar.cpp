@@ -164,10 +164,12 @@ void ToolBar::alignView() {
 		delete view;
 	});
 	if (align) {
+		// Hovering may open a popup over one still open: the arrow closes
+		// with the last of them.
+		++_alignViewsOpen;
 		align->setPopupOpen(true);
-		// An older popup going leaves the arrow to the latest one.
 		connect(view, &QObject::destroyed, align, [=] {
-			if (!_alignView || _alignView == view) {
+			if (!--_alignViewsOpen) {
 				align->setPopupOpen(false);
 			}
 		});

@@ -1090,6 +1090,21 @@ TEST_F(ToolBarWindow, AlignArrowFollowsThePopup) {
 	ASSERT_TRUE(Until([&] { return !popup; }));
 	EXPECT_EQ(AlignViews(_main->window()), 0);
 	EXPECT_FALSE(ShowsOverPicture(align, st));
+
+	// A click over a popup still open opens a second: the arrow closes
+	// with the last of them, whichever goes first.
+	const auto first = hover();
+	ASSERT_NE(first, nullptr);
+	align->clicked(Qt::NoModifier, Qt::LeftButton);
+	const auto second = QPointer<ToolBar::AlignView>(bar->latestAlignView());
+	ASSERT_TRUE(second && second != first);
+	QTest::keyClick(second, Qt::Key_Escape);
+	ASSERT_TRUE(Until([&] { return !second; }));
+	ASSERT_TRUE(first && first->isVisible());
+	EXPECT_TRUE(ShowsOverPicture(align, st));
+	QTest::keyClick(first, Qt::Key_Escape);
+	ASSERT_TRUE(Until([&] { return !first; }));
+	EXPECT_FALSE(ShowsOverPicture(align, st));
 }
 
 // A locked element: the notice instead of a popup, the event all the same.
