@@ -187,7 +187,7 @@ QSize SaveTemplate::dialogSize(bool warning) const {
 	const auto size = st::saveTemplate.size
 		+ QSize(0, _localView->extraHeight() + _cloudView->extraHeight());
 	return warning
-		? QSize(size.width(), size.height() + kWarningHeight)
+		? QSize(size.width(), size.height() + px(kWarningHeight))
 		: size;
 }
 

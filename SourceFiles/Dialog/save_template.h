@@ -42,7 +42,7 @@ public:
 	static constexpr auto kCloudLimit = 50;
 	static constexpr auto kWarnFrom = 36;
 	static constexpr auto kManageFrom = 46;
-	// The login warning makes the dialog this much taller, unscaled.
+	// The login warning makes the dialog this much taller, scaled.
 	static constexpr auto kWarningHeight = 25;
 
 	// `tabIndex` is fired on the save-ended stream after a local save or

@@ -163,6 +163,17 @@ void ToolBar::alignView() {
 	connect(this, &QObject::destroyed, view, [=] {
 		delete view;
 	});
+	if (align) {
+		// Hovering may open a popup over one still open: the arrow closes
+		// with the last of them.
+		++_alignViewsOpen;
+		align->setPopupOpen(true);
+		connect(view, &QObject::destroyed, align, [=] {
+			if (!--_alignViewsOpen) {
+				align->setPopupOpen(false);
+			}
+		});
+	}
 	view->move(position + kAlignViewShift);
 	view->raise();
 	view->show();

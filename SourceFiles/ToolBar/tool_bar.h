@@ -112,6 +112,8 @@ private:
 	QScrollArea *_scroll = nullptr;
 	MiddleBarItems *_middleBarItems = nullptr;
 	QPointer<AlignView> _alignView;
+	// Popups of the Align button not yet destroyed.
+	int _alignViewsOpen = 0;
 	Config _config;
 	bool _rfidSelected = false;
 	// Set while the groups try their fits: their width changes then are

@@ -7,6 +7,7 @@
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
+#include <optional>
 
 namespace ToolBar {
 namespace {
@@ -35,6 +36,8 @@ struct Button::Impl {
 	const QFont font;
 	const QString text;
 	bool captionShown = true;
+	// Unset for a button that opens no popup: the pointer picks the picture.
+	std::optional<bool> popupOpen;
 	// Shares the pictures of the module's record without owning them.
 	const style::ToolBarButton st;
 };
@@ -76,6 +79,14 @@ bool Button::captionShown() const {
 	return _impl->captionShown;
 }
 
+void Button::setPopupOpen(bool open) {
+	if (_impl->popupOpen == open) {
+		return;
+	}
+	_impl->popupOpen = open;
+	update();
+}
+
 int Button::contentWidth() const {
 	if (!_impl->captionShown) {
 		return _impl->st.icon.width() + st::defaultButtonPadding;
@@ -96,9 +107,12 @@ void Button::paintEvent(QPaintEvent */*e*/) {
 	const auto disabled = isDisabled();
 	const auto down = !disabled && isDown();
 	const auto over = !disabled && !down && isOver();
+	const auto opened = _impl->popupOpen
+		? *_impl->popupOpen
+		: (down || over);
 	const auto &icon = disabled
 		? st.iconDisabled
-		: (down || over)
+		: opened
 		? st.iconOver
 		: st.icon;
 	const auto &fg = disabled

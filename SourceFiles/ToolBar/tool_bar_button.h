@@ -33,6 +33,12 @@ public:
 	void setCaptionShown(bool shown);
 	[[nodiscard]] bool captionShown() const;
 
+	// For a button that opens a popup, whose over picture is an open
+	// arrow: from the first call on, that picture shows while the popup is
+	// open, wherever the pointer is, and the plain one once it closed,
+	// though the pointer still rests on the button.
+	void setPopupOpen(bool open);
+
 protected:
 	void paintEvent(QPaintEvent *e) override;
 	void enterEventHook(QEvent *e) override;

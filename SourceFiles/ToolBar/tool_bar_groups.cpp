@@ -121,6 +121,8 @@ MiddleBarItems::MiddleBarItems(QWidget *parent)
 		}
 		x += button->width() + st::defaultButtonPadding;
 		if (index == Align) {
+			// Its open arrow follows the popup, not the pointer.
+			button->setPopupOpen(false);
 			// Hovering an enabled Align opens the popup without a click.
 			button->setEnterCallback([=] {
 				if (!button->isDisabled()) {

@@ -238,6 +238,28 @@ TEST_F(HomeHeaderSuite, FiveStripsInTheirOrderAsTheyLook) {
 		EXPECT_EQ(
 			QColor(shot.pixel(strip->width() - 40, strip->height() - 3)),
 			QColor(Qt::white)) << name;
+		if (const auto hint = strip->printHint(); !hint->isHidden()) {
+			// The info icon keeps the icon-to-text gap from its tab's text.
+			const auto marked = [&](int x) {
+				for (auto y = 0; y != hint->height(); ++y) {
+					if (qGray(shot.pixel(x, hint->y() + y)) < 200) {
+						return true;
+					}
+				}
+				return false;
+			};
+			auto textRight = -1;
+			for (auto x = hint->x() - 1; x >= tab.left() && textRight < 0; --x) {
+				textRight = marked(x) ? x : -1;
+			}
+			auto iconLeft = -1;
+			for (auto x = hint->x(); x <= hint->geometry().right() && iconLeft < 0; ++x) {
+				iconLeft = marked(x) ? x : -1;
+			}
+			ASSERT_GE(textRight, 0) << name;
+			ASSERT_GE(iconLeft, 0) << name;
+			EXPECT_GE(iconLeft - textRight - 1, 4) << name;
+		}
 	}
 }
 

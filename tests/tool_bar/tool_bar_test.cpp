@@ -104,6 +104,36 @@ void SendLeave(QWidget *widget) {
 	QApplication::sendEvent(widget, &leave);
 }
 
+// Whether the button shows its over picture (the Align button's open
+// arrow) rather than its plain one: the pixels where the two pictures
+// differ decide.
+[[nodiscard]] bool ShowsOverPicture(
+		ToolBar::Button *button,
+		const style::ToolBarButton &st) {
+	const auto shot = button->grab().toImage();
+	const auto over = st.iconOver.ensureImage();
+	const auto plain = st.icon.ensureImage();
+	EXPECT_EQ(over.size(), plain.size());
+	const auto origin = QPoint(
+		(button->width() - over.width()) / 2,
+		st.iconTop);
+	auto overHits = 0;
+	auto plainHits = 0;
+	for (auto y = 0; y != over.height(); ++y) {
+		for (auto x = 0; x != over.width(); ++x) {
+			const auto a = qAlpha(over.pixel(x, y));
+			const auto b = qAlpha(plain.pixel(x, y));
+			if (std::abs(a - b) < 128) {
+				continue;
+			}
+			const auto dark = qGray(shot.pixel(origin + QPoint(x, y))) < 128;
+			++(((a > b) == dark) ? overHits : plainHits);
+		}
+	}
+	EXPECT_GT(overHits + plainHits, 0);
+	return overHits > plainHits;
+}
+
 // The alignment popups below `parent`.
 [[nodiscard]] int AlignViews(QWidget *parent) {
 	auto result = 0;
@@ -1000,6 +1030,81 @@ TEST_F(ToolBarWindow, AlignFromTheToolBarEndToEnd) {
 		return bar->middleBar()->isVisibled(ToolBar::UnLock);
 	}));
 	EXPECT_FALSE(bar->middleBar()->isVisibled(ToolBar::Lock));
+}
+
+// The Align button's open arrow shows while its popup is open, the pointer
+// on the button or in the popup, and gives way to the closed one when the
+// popup closes under a pointer resting on the button: it keeps its hover
+// look, not the arrow.
+TEST_F(ToolBarWindow, AlignArrowFollowsThePopup) {
+	const auto shapes = openShapes(2);
+	select({ shapes[0], shapes[1] });
+	const auto bar = general();
+	bar->resize(1600, bar->height());
+	const auto align = middle(ToolBar::Align);
+	const auto &st = st::toolAlignButton;
+	// The platform's pointer moves arrive as events: each is taken before
+	// the next step.
+	const auto moveTo = [](QWidget *widget, QPoint point) {
+		QCursor::setPos(widget->mapToGlobal(point));
+		QCoreApplication::processEvents();
+	};
+	const auto hover = [&] {
+		moveTo(_main->window(), QPoint(450, 400));
+		SendLeave(align);
+		EXPECT_FALSE(ShowsOverPicture(align, st));
+		SendEnter(align);
+		EXPECT_TRUE(align->isOver());
+		const auto result = QPointer<ToolBar::AlignView>(
+			bar->latestAlignView());
+		EXPECT_NE(result, nullptr);
+		EXPECT_TRUE(ShowsOverPicture(align, st));
+		return result;
+	};
+
+	// Escape with the pointer still on the button.
+	auto popup = hover();
+	ASSERT_NE(popup, nullptr);
+	QTest::keyClick(popup, Qt::Key_Escape);
+	ASSERT_TRUE(Until([&] { return !popup; }));
+	EXPECT_EQ(AlignViews(_main->window()), 0);
+	EXPECT_TRUE(align->isOver());
+	EXPECT_FALSE(ShowsOverPicture(align, st));
+	Tests::SaveArtifact(
+		align->grab().toImage(),
+		"tool_bar_align_closed_hovered");
+
+	// Into the popup the button loses the pointer, not the arrow; a choice
+	// keeps the popup and the arrow, leaving the popup closes both.
+	popup = hover();
+	ASSERT_NE(popup, nullptr);
+	moveTo(popup, QPoint(100, 100));
+	SendLeave(align);
+	EXPECT_FALSE(align->isOver());
+	EXPECT_TRUE(ShowsOverPicture(align, st));
+	QTest::mouseClick(popup->labelItems()[0], Qt::LeftButton);
+	EXPECT_TRUE(popup);
+	EXPECT_TRUE(ShowsOverPicture(align, st));
+	moveTo(_main->window(), QPoint(450, 400));
+	SendLeave(popup);
+	ASSERT_TRUE(Until([&] { return !popup; }));
+	EXPECT_EQ(AlignViews(_main->window()), 0);
+	EXPECT_FALSE(ShowsOverPicture(align, st));
+
+	// A click over a popup still open opens a second: the arrow closes
+	// with the last of them, whichever goes first.
+	const auto first = hover();
+	ASSERT_NE(first, nullptr);
+	align->clicked(Qt::NoModifier, Qt::LeftButton);
+	const auto second = QPointer<ToolBar::AlignView>(bar->latestAlignView());
+	ASSERT_TRUE(second && second != first);
+	QTest::keyClick(second, Qt::Key_Escape);
+	ASSERT_TRUE(Until([&] { return !second; }));
+	ASSERT_TRUE(first && first->isVisible());
+	EXPECT_TRUE(ShowsOverPicture(align, st));
+	QTest::keyClick(first, Qt::Key_Escape);
+	ASSERT_TRUE(Until([&] { return !first; }));
+	EXPECT_FALSE(ShowsOverPicture(align, st));
 }
 
 // A locked element: the notice instead of a popup, the event all the same.

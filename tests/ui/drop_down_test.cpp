@@ -239,6 +239,77 @@ TEST_F(DropDownTest, FixedHeightPopupOpensWhereItFits) {
 	}
 }
 
+// The pointer's apex: the middle of the outline's pixels in the row
+// nearest the popup's edge on the pointer's side, in global coordinates.
+[[nodiscard]] int PointerApexX(Ui::DropDownWidget *popup) {
+	const auto shot = popup->grab().toImage();
+	const auto y = popup->below() ? 1 : (shot.height() - 2);
+	auto from = -1;
+	auto till = -1;
+	for (auto x = 0; x != shot.width(); ++x) {
+		if (qAlpha(shot.pixel(x, y)) > 0 && qGray(shot.pixel(x, y)) < 250) {
+			from = (from < 0) ? x : from;
+			till = x;
+		}
+	}
+	EXPECT_GE(from, 0);
+	return popup->mapToGlobal(QPoint((from + till) / 2, 0)).x();
+}
+
+// A popup moved into the window, wider than the room right of its field
+// or than the field itself, keeps its pointer at the field, clear of its
+// rounded corners; where it need not move the pointer stays where it was.
+TEST_F(DropDownTest, PointerStaysAtItsFieldWhereverThePopupMoves) {
+	const auto &st = st::defaultDropDownController;
+	const auto pw = st.notchWidth;
+	struct Case {
+		const char *name;
+		int fieldX = 0;
+		int fieldTop = 0;
+		int popupWidth = 0;
+		int apexFromField = 0;
+	};
+	const auto lowTop = 600 - st.height - 20;
+	const Case cases[] = {
+		{ "below in place", 10, 100, 200, pw + pw / 2 },
+		{ "below moved left", 180, 100, 350, pw + pw / 2 },
+		{ "above moved left", 180, lowTop, 350, -1 },
+		{ "above wider than its field", 10, lowTop, 350, -1 },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		_window.activateWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
+		auto field = makeField(0);
+		const auto offset = field->mapToGlobal(QPoint()) - field->pos();
+		field->move(QPoint(test.fieldX, test.fieldTop) - offset);
+		const auto popup = new TestPopup(field.get());
+		popup->width_ = test.popupWidth;
+		popup->height_ = 150;
+		field->setDropDownWidget(popup);
+		click(*field);
+		ASSERT_TRUE(popup->isVisible());
+		const auto global = QRect(field->mapToGlobal(QPoint()), field->size());
+		const auto frame = popup->geometry();
+		EXPECT_LE(frame.right(), _window.geometry().right());
+		EXPECT_EQ(frame.left() < global.left(), test.fieldX > 10);
+		const auto apex = PointerApexX(popup);
+		EXPECT_GE(apex, global.left() + pw / 2 - 1);
+		EXPECT_LE(apex, global.right() - pw / 2 + 1);
+		EXPECT_GE(apex - frame.left(), st.popupRadius + pw / 2);
+		EXPECT_GE(frame.right() - apex, st.popupRadius + pw / 2 - 1);
+		if (test.apexFromField >= 0) {
+			EXPECT_NEAR(apex - global.left(), test.apexFromField, 1);
+		}
+		Tests::CheckWidgetShot(
+			*popup,
+			QString("drop_down_pointer_%1").arg(&test - cases),
+			popup->size());
+		popup->close();
+		delete popup;
+	}
+}
+
 TEST_F(DropDownTest, RelativeModePlacesAPanel) {
 	auto panel = QWidget(&_window);
 	panel.setGeometry(0, 100, 300, 400);

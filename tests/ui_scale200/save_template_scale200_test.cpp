@@ -214,3 +214,67 @@ TEST(SaveTemplateScale200Test, WarningCountAndMarksTakeTheScale) {
 }
 
 } // namespace
+
+namespace {
+
+// Signed out, choosing the cloud brings the sign-in warning and grows the
+// dialog by its scaled height: in a window with room for it every row
+// keeps its place, the warning below the cloud tile and OK and Cancel
+// below the warning.
+TEST(SaveTemplateScale200Test, WarningGrowsTheDialogByItsHeight) {
+	const auto sheet = ProgramStyleSheet();
+	auto parent = QWidget();
+	parent.resize(1600, 1400);
+	auto font = QFont();
+	font.setPixelSize(14);
+	auto body = object_ptr<Dialog::SaveTemplate>(
+		font,
+		nullptr,
+		&parent,
+		-1,
+		false);
+	const auto dialog = body.data();
+	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
+	parent.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+	const auto topOf = [&](const QWidget *widget) {
+		return widget->mapTo(dialog, QPoint()).y();
+	};
+	const auto bottomOf = [&](const QWidget *widget) {
+		return topOf(widget) + widget->height();
+	};
+	QTest::mouseClick(dialog->localView(), Qt::LeftButton);
+	QApplication::processEvents();
+	const auto rows = std::vector<const QWidget*>{
+		dialog->nameEdit(),
+		dialog->localView(),
+		dialog->cloudView(),
+	};
+	auto tops = std::vector<int>();
+	for (const auto row : rows) {
+		tops.push_back(topOf(row));
+	}
+	const auto height = dialog->height();
+
+	QTest::mouseClick(dialog->cloudView(), Qt::LeftButton);
+	QApplication::processEvents();
+	ASSERT_TRUE(dialog->loginWarning()->isVisible());
+	// The growth of 100 % at twice its size.
+	EXPECT_EQ(
+		dialog->height() - height,
+		2 * Dialog::SaveTemplate::kWarningHeight);
+	for (auto i = 0; i != int(rows.size()); ++i) {
+		EXPECT_EQ(topOf(rows[i]), tops[i]) << i;
+	}
+	const auto warning = dialog->loginWarning();
+	EXPECT_GE(topOf(warning), bottomOf(dialog->cloudView()) - 8);
+	for (const auto button : { dialog->okButton(), dialog->cancelButton() }) {
+		EXPECT_GE(topOf(button), bottomOf(warning));
+		EXPECT_LE(bottomOf(button), dialog->height());
+	}
+	Tests::SaveArtifact(
+		dialog->grab().toImage(),
+		"save_dialog_sign_in_warning_scale200");
+}
+
+} // namespace

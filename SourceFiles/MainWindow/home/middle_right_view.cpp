@@ -33,6 +33,9 @@ constexpr auto kCloudLimit = 50;
 constexpr auto kTabGap = 30;
 constexpr auto kTabHeight = 28;
 constexpr auto kUnderline = 3;
+// Between the print-history tab and its info icon, as between any icon
+// and its text.
+constexpr auto kHintGap = 4;
 // The underline reaches this far past both ends of its tab.
 constexpr auto kUnderlineOverhang = 5;
 // The size picker opens this many pixels below its button.
@@ -118,6 +121,9 @@ HomePage::RightView::middleRightView::middleRightView(
 	_printNotice = new NoticeView(NoticeView::kPrintLimit, this);
 	_cloudNotice->hide();
 	_printNotice->hide();
+	if (_type == kPrintType) {
+		_layout->addSpacing(Scaled(kHintGap));
+	}
 	_layout->addWidget(_printHint, 0, Qt::AlignTop);
 	_layout->addSpacing(Scaled(15));
 	_layout->addWidget(_cloudNotice);

@@ -473,6 +473,8 @@ void DropDownWidget::refresh() {
 	const auto &st = *_st;
 	const auto x = geometry().x();
 	const auto y = geometry().y();
+	// The opener gives the field's place and width as the geometry.
+	const auto fieldWidth = geometry().width();
 	const auto ph = st.notchHeight;
 	const auto minH = st.popupMinHeight;
 	const auto visible = calculateVisibleRect();
@@ -532,9 +534,12 @@ void DropDownWidget::refresh() {
 		if (showHeight() > 0) {
 			top = clamp(top, visible.y(), visibleBottom - h);
 		}
+		_fieldLeft = x - left;
+		_fieldWidth = fieldWidth;
 		setGeometry(left, top, w, h);
-		// The pointer may have turned with the same size.
+		// The pointer may have turned or moved with the same size.
 		cutToOutline();
+		update();
 		return;
 	}
 	const auto r = position.relativeTo->size();
@@ -599,7 +604,7 @@ QPainterPath DropDownWidget::outline() const {
 	const auto window = isWindow();
 	const auto pw = st.notchWidth;
 	const auto w = width();
-	const auto baseLeft = !window ? 0. : _below ? pw : (w - 2 * pw);
+	const auto baseLeft = !window ? 0. : qreal(pointerLeft());
 	return PointerOutline(
 		size(),
 		st.popupRadius,
@@ -607,6 +612,22 @@ QPainterPath DropDownWidget::outline() const {
 		_below == 1,
 		baseLeft,
 		window ? (baseLeft + pw) : baseLeft);
+}
+
+int DropDownWidget::pointerLeft() const {
+	const auto &st = *_st;
+	const auto pw = st.notchWidth;
+	const auto w = width();
+	// Where it stands against a popup at its field, moved with the popup.
+	auto result = _fieldLeft + (_below ? pw : (w - 2 * pw));
+	if (_fieldWidth > 0) {
+		// A popup wider than its field would point past its end.
+		result = std::min(result, _fieldLeft + _fieldWidth - pw);
+		result = std::max(result, _fieldLeft);
+	}
+	// On the straight part of its edge, clear of the rounded corners.
+	const auto r = st.popupRadius + 1;
+	return std::max(r, std::min(result, w - r - pw));
 }
 
 void DropDownWidget::cutToOutline() {

@@ -195,11 +195,18 @@ private:
 	friend class DropDownController;
 
 	void closed();
+	// The left end of the pointer's base in a floating popup: over its
+	// field wherever the popup was moved to fit the screen.
+	[[nodiscard]] int pointerLeft() const;
 	[[nodiscard]] QPainterPath outline() const;
 	void cutToOutline();
 
 	const style::DropDownController *_st = nullptr;
 	int _below = 1;
+	// The field's left end and width in the popup's coordinates, as the
+	// last placement found them; no width before the first.
+	int _fieldLeft = 0;
+	int _fieldWidth = 0;
 	// A panel placed in another widget may outlive its field.
 	QPointer<DropDownController> _controller;
 	bool _filtering = false;
