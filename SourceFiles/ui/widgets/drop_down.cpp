@@ -603,7 +603,6 @@ QPainterPath DropDownWidget::outline() const {
 	const auto &st = *_st;
 	const auto window = isWindow();
 	const auto pw = st.notchWidth;
-	const auto w = width();
 	const auto baseLeft = !window ? 0. : qreal(pointerLeft());
 	return PointerOutline(
 		size(),
