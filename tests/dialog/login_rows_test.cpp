@@ -14,7 +14,7 @@
 #include "support/dialog_window.h"
 #include "support/fake_account.h"
 #include "support/fake_http_server.h"
-#include "support/painted_edge.h"
+#include "support/placeholder_checks.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
@@ -28,7 +28,6 @@
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtGui/QColor>
-#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -365,30 +364,8 @@ TEST_F(LoginRowsTest, CodePlaceholderIsWholeOrInTheTip) {
 		Lang::SetInstance(program);
 		ASSERT_NE(login, nullptr);
 		const auto edit = login->passwordView()->edit();
-		const auto text = edit->placeholder();
-		ASSERT_FALSE(text.isEmpty());
-		EXPECT_EQ(edit->placeholderText(), text);
-		const auto advance = QFontMetrics(edit->font()).horizontalAdvance(
-			text);
-		EXPECT_EQ(edit->placeholderElided(), !c.whole);
-		if (c.whole) {
-			EXPECT_TRUE(edit->toolTip().isEmpty());
-			// Its ink reaches the end of the whole text.
-			EXPECT_GE(Tests::InkRightEdge(edit), advance - 2);
-		} else {
-			EXPECT_EQ(edit->toolTip(), text);
-			EXPECT_LE(Tests::InkRightEdge(edit), edit->width() - 2);
-		}
-
-		// Too narrow for any of them: elided, whole in the tip, until the
-		// edit has its width back.
-		const auto width = edit->width();
-		edit->setFixedWidth(60);
-		EXPECT_TRUE(edit->placeholderElided());
-		EXPECT_EQ(edit->toolTip(), text);
-		EXPECT_LE(Tests::InkRightEdge(edit), 60 - 2);
-		edit->setFixedWidth(width);
-		EXPECT_EQ(edit->toolTip().isEmpty(), c.whole);
+		EXPECT_EQ(edit->placeholderText(), edit->placeholder());
+		Tests::CheckPlaceholderWholeOrInTheTip(edit, c.whole, 60, 2);
 
 		// Typing restyles the edit; the tip stays as the width decides.
 		edit->setFocus();

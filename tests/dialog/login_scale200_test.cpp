@@ -17,7 +17,7 @@
 #include "lang/lang_instance.h"
 #include "styles/style_Dialog.h"
 #include "support/editor_window.h"
-#include "support/painted_edge.h"
+#include "support/placeholder_checks.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core_scale.h"
@@ -26,7 +26,6 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
-#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -130,25 +129,11 @@ TEST_F(LoginAt200, CodePlaceholderIsWholeOrInTheTip) {
 		const auto login = topDialog<Login>();
 		ASSERT_NE(login, nullptr);
 		QApplication::processEvents();
-		const auto edit = login->passwordView()->edit();
-		const auto text = edit->placeholder();
-		ASSERT_FALSE(text.isEmpty());
-		const auto advance = QFontMetrics(edit->font()).horizontalAdvance(
-			text);
-		EXPECT_EQ(edit->placeholderElided(), !c.whole);
-		if (c.whole) {
-			EXPECT_TRUE(edit->toolTip().isEmpty());
-			EXPECT_GE(Tests::InkRightEdge(edit), advance - 4);
-		} else {
-			EXPECT_EQ(edit->toolTip(), text);
-			EXPECT_LE(Tests::InkRightEdge(edit), edit->width() - 2);
-		}
-		const auto width = edit->width();
-		edit->setFixedWidth(120);
-		EXPECT_EQ(edit->toolTip(), text);
-		EXPECT_LE(Tests::InkRightEdge(edit), 120 - 2);
-		edit->setFixedWidth(width);
-		EXPECT_EQ(edit->toolTip().isEmpty(), c.whole);
+		Tests::CheckPlaceholderWholeOrInTheTip(
+			login->passwordView()->edit(),
+			c.whole,
+			120,
+			4);
 	}
 }
 
