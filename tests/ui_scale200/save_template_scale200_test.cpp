@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // The suite's style environment at 200 % is added once for the whole
@@ -150,6 +152,44 @@ public:
 	}
 };
 
+// The dialog, signed out, over a 1600 x 1400 window with room for it,
+// under the program's style sheet, in a 14 px font, shown.
+class ShownDialog final {
+public:
+	ShownDialog() {
+		_parent.resize(1600, 1400);
+		auto font = QFont();
+		font.setPixelSize(14);
+		auto body = object_ptr<Dialog::SaveTemplate>(
+			font,
+			nullptr,
+			&_parent,
+			-1,
+			false);
+		_dialog = body.data();
+		_layer = std::make_unique<Dialog::DialogLayerWidget>(
+			&_parent,
+			std::move(body));
+		_parent.show();
+		_exposed = QTest::qWaitForWindowExposed(&_parent);
+	}
+
+	[[nodiscard]] Dialog::SaveTemplate *dialog() const {
+		return _dialog;
+	}
+	[[nodiscard]] bool exposed() const {
+		return _exposed;
+	}
+
+private:
+	ProgramStyleSheet _sheet;
+	QWidget _parent;
+	std::unique_ptr<Dialog::DialogLayerWidget> _layer;
+	Dialog::SaveTemplate *_dialog = nullptr;
+	bool _exposed = false;
+
+};
+
 // Rows of `image` that hold a pixel darker than the white around it.
 [[nodiscard]] int MarkedRows(const QImage &image) {
 	auto result = 0;
@@ -169,22 +209,10 @@ public:
 // the titles do (a style sheet set on a row after its text's font took
 // that font back).
 TEST(SaveTemplateScale200Test, WarningCountAndMarksTakeTheScale) {
-	const auto sheet = ProgramStyleSheet();
+	const auto shown = ShownDialog();
 	ASSERT_FALSE(qApp->styleSheet().isEmpty());
-	auto parent = QWidget();
-	parent.resize(1600, 1400);
-	auto font = QFont();
-	font.setPixelSize(14);
-	auto body = object_ptr<Dialog::SaveTemplate>(
-		font,
-		nullptr,
-		&parent,
-		-1,
-		false);
-	const auto dialog = body.data();
-	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
-	parent.show();
-	ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+	const auto dialog = shown.dialog();
+	ASSERT_TRUE(shown.exposed());
 	QTest::mouseClick(dialog->cloudView(), Qt::LeftButton);
 	QApplication::processEvents();
 	ASSERT_TRUE(dialog->loginWarning()->isVisible());
@@ -222,21 +250,9 @@ namespace {
 // keeps its place, the warning below the cloud tile and OK and Cancel
 // below the warning.
 TEST(SaveTemplateScale200Test, WarningGrowsTheDialogByItsHeight) {
-	const auto sheet = ProgramStyleSheet();
-	auto parent = QWidget();
-	parent.resize(1600, 1400);
-	auto font = QFont();
-	font.setPixelSize(14);
-	auto body = object_ptr<Dialog::SaveTemplate>(
-		font,
-		nullptr,
-		&parent,
-		-1,
-		false);
-	const auto dialog = body.data();
-	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
-	parent.show();
-	ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+	const auto shown = ShownDialog();
+	const auto dialog = shown.dialog();
+	ASSERT_TRUE(shown.exposed());
 	const auto topOf = [&](const QWidget *widget) {
 		return widget->mapTo(dialog, QPoint()).y();
 	};
