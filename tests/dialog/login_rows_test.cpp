@@ -343,36 +343,18 @@ TEST_F(LoginRowsTest, CountdownTicksAndGivesTheButtonBack) {
 // the tip where it does not (the English and German texts beside their
 // long buttons); the tip follows the edit's width.
 TEST_F(LoginRowsTest, CodePlaceholderIsWholeOrInTheTip) {
-	const struct {
-		Language language;
-		const char *file;
-		bool whole;
-	} cases[] = {
-		{ Language::English, nullptr, false },
-		{ Language::German, ":/langs/lang_de.strings", false },
-		{ Language::Korean, ":/langs/lang_ko.strings", true },
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.file ? c.file : "English");
-		auto texts = Lang::Instance();
-		const auto program = &Lang::GetInstance();
-		if (c.file) {
-			ASSERT_TRUE(texts.loadFromCustomFile(c.file));
-			Lang::SetInstance(&texts);
-		}
-		const auto login = show(c.language);
-		Lang::SetInstance(program);
-		ASSERT_NE(login, nullptr);
-		const auto edit = login->passwordView()->edit();
-		EXPECT_EQ(edit->placeholderText(), edit->placeholder());
-		Tests::CheckPlaceholderWholeOrInTheTip(edit, c.whole, 60, 2);
-
-		// Typing restyles the edit; the tip stays as the width decides.
-		edit->setFocus();
-		QTest::keyClicks(edit, "12");
-		edit->clear();
-		EXPECT_EQ(edit->toolTip().isEmpty(), c.whole);
-	}
+	Tests::CheckCodePlaceholders(
+		[&](Language language) { return show(language); },
+		60,
+		2,
+		[](Ui::PlaceholderLineEdit *edit, bool whole) {
+			EXPECT_EQ(edit->placeholderText(), edit->placeholder());
+			// Typing restyles the edit; the tip stays as the width decides.
+			edit->setFocus();
+			QTest::keyClicks(edit, "12");
+			edit->clear();
+			EXPECT_EQ(edit->toolTip().isEmpty(), whole);
+		});
 }
 
 TEST_F(LoginRowsTest, FirstCaptchaArrivesASecondAfterTheDialogIsBuilt) {

@@ -104,37 +104,14 @@ TEST_F(LoginAt200, DialogTakesTheScaledSizes) {
 // holds it (Korean) and elided with the whole text in the tip where it
 // does not (English and German), a narrowed edit elided as well.
 TEST_F(LoginAt200, CodePlaceholderIsWholeOrInTheTip) {
-	const struct {
-		Language language;
-		const char *file;
-		bool whole;
-	} cases[] = {
-		{ Language::English, nullptr, false },
-		{ Language::German, ":/langs/lang_de.strings", false },
-		{ Language::Korean, ":/langs/lang_ko.strings", true },
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.file ? c.file : "English");
-		auto texts = Lang::Instance();
-		const auto program = &Lang::GetInstance();
-		if (c.file) {
-			ASSERT_TRUE(texts.loadFromCustomFile(c.file));
-			Lang::SetInstance(&texts);
-		}
-		_application.settings().language = c.language;
+	Tests::CheckCodePlaceholders([&](Language language) {
+		_application.settings().language = language;
 		Dialog::show(
 			object_ptr<Login>(_main->window()),
 			Dialog::LayerOption::ReplaceAll);
-		Lang::SetInstance(program);
-		const auto login = topDialog<Login>();
-		ASSERT_NE(login, nullptr);
 		QApplication::processEvents();
-		Tests::CheckPlaceholderWholeOrInTheTip(
-			login->passwordView()->edit(),
-			c.whole,
-			120,
-			4);
-	}
+		return topDialog<Login>();
+	}, 120, 4, [](Ui::PlaceholderLineEdit*, bool) {});
 }
 
 TEST_F(LoginAt200, AgreementPromptGrowsByTheUnscaledShadowRoom) {
