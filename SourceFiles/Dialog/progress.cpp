@@ -28,10 +28,11 @@ constexpr auto kHintSideSkip = 30;
 constexpr auto kHintRoomHeight = 42;
 const auto kHintColour = QColor(0xD4, 0x30, 0x30);
 
-// The hint's height for its text, at least its room's when the text needs
-// more. The column lays it out centred and asks its height for the
-// column's width, wider than the hint's own: a text that wraps only at
-// the hint's width would get one line there.
+// The hint's height for its text: that height at least, and as much as
+// its room or the text's height where that is more. The column lays it
+// out centred and asks its height for the column's width, wider than the
+// hint's own: a text that wraps only at the hint's width would get one
+// line there.
 void FitHint(QLabel &hint) {
 	// A label's height for a width is at least its minimum: the previous
 	// text's height would stay.
