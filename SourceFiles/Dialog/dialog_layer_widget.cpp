@@ -101,6 +101,12 @@ void DialogLayerWidget::setTitle(object_ptr<Title> title) {
 void DialogLayerWidget::setSize(const QSize &size) {
 	_wantedSize = size;
 	applySize();
+	// A body that grows while shown stays centred, as a new one is.
+	if (const auto parent = parentWidget()) {
+		move(
+			(parent->width() - width()) / 2,
+			(parent->height() - height()) / 2);
+	}
 }
 
 void DialogLayerWidget::applySize() {

@@ -23,17 +23,24 @@ namespace {
 constexpr auto kCallbackDelayMs = 10;
 // Unscaled: the hint keeps 15 px from each side of the card.
 constexpr auto kHintSideSkip = 30;
-constexpr auto kHintMaxHeight = 42;
+// The hint's room in the dialog's own height: two lines. A longer text
+// grows the dialog by what it needs beyond it.
+constexpr auto kHintRoomHeight = 42;
 const auto kHintColour = QColor(0xD4, 0x30, 0x30);
 
-// The hint's height for its text, up to its greatest. The column lays it
+// The hint's height for its text: that height at least, and as much as
+// its room or the text's height where that is more. The column lays it
 // out centred and asks its height for the column's width, wider than the
 // hint's own: a text that wraps only at the hint's width would get one
 // line there.
 void FitHint(QLabel &hint) {
-	hint.setMinimumHeight(std::min(
-		hint.heightForWidth(hint.width()),
-		hint.maximumHeight()));
+	// A label's height for a width is at least its minimum: the previous
+	// text's height would stay.
+	hint.setMinimumHeight(0);
+	const auto needed = hint.heightForWidth(hint.width());
+	hint.setMinimumHeight(needed);
+	hint.setMaximumHeight(
+		std::max(style::ConvertScale(kHintRoomHeight), needed));
 }
 
 void SetTextColour(QLabel &label, const QColor &colour) {
@@ -138,7 +145,6 @@ Progress::Progress(Fn<void()> pause, Fn<void()> resume, Fn<void()> cancel)
 	hintLabel.setAlignment(Qt::AlignCenter);
 	SetTextColour(hintLabel, kHintColour);
 	hintLabel.setFixedWidth(st.size.width() - kHintSideSkip);
-	hintLabel.setMaximumHeight(style::ConvertScale(kHintMaxHeight));
 	hintLabel.setWordWrap(true);
 	hintLabel.adjustSize();
 	FitHint(hintLabel);
@@ -155,7 +161,7 @@ void Progress::resizeEvent(QResizeEvent *e) {
 
 void Progress::prepare() {
 	const auto &st = st::printProgress;
-	frame().setSize(st.size);
+	fitHeight();
 
 	closeButton->setClickHandler([] { hideDialog(); });
 	pauseButton->setClickHandler([=] {
@@ -292,6 +298,19 @@ void Progress::applyStatus(PrintStatus status, bool showHint) {
 		}
 	}
 	titleLabel.adjustSize();
+	fitHeight();
+}
+
+void Progress::fitHeight() {
+	if (!delegate()) {
+		return;
+	}
+	const auto &st = st::printProgress;
+	const auto room = style::ConvertScale(kHintRoomHeight);
+	const auto extra = hintLabel.isHidden()
+		? 0
+		: std::max(hintLabel.minimumHeight() - room, 0);
+	frame().setSize(QSize(st.size.width(), st.size.height() + extra));
 }
 
 void Progress::setAbnormal() {
@@ -381,6 +400,7 @@ void Progress::showFailure(int code, int printed, int total, bool retry) {
 	hintLabel.setText(info.solution);
 	FitHint(hintLabel);
 	hintLabel.show();
+	fitHeight();
 	pauseButton->hide();
 	cutterCancelButton->hide();
 	cancelPrintButton->setVisible(retry);

@@ -118,6 +118,9 @@ protected:
 private:
 	void post(Fn<void()> work);
 	void applyStatus(PrintStatus status, bool showHint);
+	// The dialog's own height, grown by what a shown hint needs beyond
+	// its room.
+	void fitHeight();
 
 	bool _failed = false;
 

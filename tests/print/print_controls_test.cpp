@@ -3,6 +3,7 @@
 #include "Dialog/progress.h"
 #include "Printer/printer_error_handler.h"
 #include "print_suite.h"
+#include "progress_hint_check.h"
 #include "support/find_child.h"
 #include "support/scale_guard.h"
 #include "support/test_artifacts.h"
@@ -493,41 +494,13 @@ TEST_F(ProgressDialog, AFailureHoldsItsTextsUntilResume) {
 		st::printProgress.size);
 }
 
-// Every solution the hint can show gets the lines it needs, up to the
-// hint's greatest height, with Cancel and Resume below it: the column
-// lays the hint out at its own width, not at the column's, where "Load a
-// new label roll and close the cover." fits on one line and lost its
-// second.
+// Every solution the hint can show gets the lines it needs in every
+// language, the dialog growing for it: the column lays the hint out at its
+// own width, not at the column's, where "Load a new label roll and close
+// the cover." fits on one line and lost its second; and a hint of more
+// than two lines had no room in the dialog's fixed height.
 TEST_F(ProgressDialog, TheHintShowsEverySolutionWhole) {
-	const auto texts = PrinterErrorHandler();
-	const auto dialog = show();
-	auto checked = 0;
-	for (auto code = int(kPrintFailureDisconnected); code <= 63; ++code) {
-		const auto info = texts.find(code);
-		if (!info || info->solution.isEmpty()) {
-			continue;
-		}
-		SCOPED_TRACE(code);
-		++checked;
-		dialog->showFailure(code, 1, 4, true);
-		settle();
-		const auto &hint = dialog->hintLabel;
-		ASSERT_TRUE(hint.isVisibleTo(dialog));
-		const auto needed = hint.fontMetrics().boundingRect(
-			QRect(0, 0, hint.width(), 1000),
-			Qt::AlignCenter | Qt::TextWordWrap,
-			info->solution);
-		// A line cut away is a line's height missing, not a rounding.
-		EXPECT_LT(
-			std::min(needed.height(), hint.maximumHeight()) - hint.height(),
-			hint.fontMetrics().height() / 2)
-			<< info->solution.toStdString() << " in " << hint.width()
-			<< " x " << hint.height();
-		EXPECT_LE(
-			hint.geometry().bottom(),
-			dialog->resumeButton->geometry().top());
-	}
-	EXPECT_GE(checked, 12);
+	Tests::CheckEveryHintWhole(show(), settle);
 }
 
 TEST_F(ProgressDialog, UnknownErrorCodeGetsTheFallbackTexts) {

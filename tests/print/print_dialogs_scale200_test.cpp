@@ -3,6 +3,7 @@
 #include "Dialog/print_preview.h"
 #include "Dialog/progress.h"
 #include "print_dialog_fixture.h"
+#include "progress_hint_check.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "application/application.h"
@@ -58,6 +59,21 @@ TEST_F(PrintDialogsAt200, TakeTheirSizesFromTheScaledRecords) {
 	settle();
 	EXPECT_EQ(shown->titleLabel.text(), "Printing");
 	Tests::CheckWidgetShot(*shown, "progress_start_200", QSize(560, 524));
+}
+
+// Every solution shows whole at 200 % too, its lines and margins scaled.
+TEST_F(PrintDialogsAt200, TheProgressHintShowsEverySolutionWhole) {
+	_main->window()->resize(1600, 1100);
+	auto progress = object_ptr<Dialog::Progress>(
+		[] {},
+		[] {},
+		[] {});
+	const auto shown = progress.data();
+	Core::App().windowController()->showDialog(
+		std::move(progress),
+		Dialog::LayerOption::Push);
+	settle();
+	Tests::CheckEveryHintWhole(shown, settle);
 }
 
 } // namespace
