@@ -7,6 +7,7 @@
 #include "Graphics/items/item_document_kinds.h"
 #include "Dialog/print_page.h"
 #include "Dialog/print_preview.h"
+#include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
@@ -189,6 +190,19 @@ void PrintDialogSuite::cancel() {
 	}
 	_dialog->cancelButton->clicked({}, Qt::LeftButton);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, 5000));
+}
+
+Dialog::Progress *PrintDialogSuite::showIdleProgress() {
+	auto progress = object_ptr<Dialog::Progress>(
+		[] {},
+		[] {},
+		[] {});
+	const auto result = progress.data();
+	Core::App().windowController()->showDialog(
+		std::move(progress),
+		Dialog::LayerOption::Push);
+	settle();
+	return result;
 }
 
 Dialog::TipBox *PrintDialogSuite::tipBox() const {

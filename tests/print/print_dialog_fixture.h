@@ -17,6 +17,7 @@ class QImage;
 
 namespace Dialog {
 class PrintPreview;
+class Progress;
 class TipBox;
 struct PageOptions;
 struct PrintedPage;
@@ -94,6 +95,8 @@ protected:
 	void cancel();
 	// The message box on top of the layers, if any.
 	[[nodiscard]] Dialog::TipBox *tipBox() const;
+	// A progress dialog whose buttons do nothing, shown over the window.
+	Dialog::Progress *showIdleProgress();
 	// Lets posted work and paints run.
 	static void settle();
 

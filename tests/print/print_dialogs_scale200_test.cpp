@@ -2,12 +2,11 @@
 // window in a process of its own, as the styles keep the first scale.
 #include "Dialog/print_preview.h"
 #include "Dialog/progress.h"
+#include "MainWindow/main_widget.h"
 #include "print_dialog_fixture.h"
 #include "progress_hint_check.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
-#include "application/application.h"
-#include "window/window_controller.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QCoreApplication>
@@ -48,15 +47,7 @@ TEST_F(PrintDialogsAt200, TakeTheirSizesFromTheScaledRecords) {
 	cancel();
 	settle();
 
-	auto progress = object_ptr<Dialog::Progress>(
-		[] {},
-		[] {},
-		[] {});
-	const auto shown = progress.data();
-	Core::App().windowController()->showDialog(
-		std::move(progress),
-		Dialog::LayerOption::Push);
-	settle();
+	const auto shown = showIdleProgress();
 	EXPECT_EQ(shown->titleLabel.text(), "Printing");
 	Tests::CheckWidgetShot(*shown, "progress_start_200", QSize(560, 524));
 }
@@ -64,15 +55,7 @@ TEST_F(PrintDialogsAt200, TakeTheirSizesFromTheScaledRecords) {
 // Every solution shows whole at 200 % too, its lines and margins scaled.
 TEST_F(PrintDialogsAt200, TheProgressHintShowsEverySolutionWhole) {
 	_main->window()->resize(1600, 1100);
-	auto progress = object_ptr<Dialog::Progress>(
-		[] {},
-		[] {},
-		[] {});
-	const auto shown = progress.data();
-	Core::App().windowController()->showDialog(
-		std::move(progress),
-		Dialog::LayerOption::Push);
-	settle();
+	const auto shown = showIdleProgress();
 	Tests::CheckEveryHintWhole(shown, settle);
 }
 
