@@ -166,10 +166,11 @@ void ToolBar::alignView() {
 	if (align) {
 		// Hovering may open a popup over one still open: the arrow closes
 		// with the last of them.
-		++_alignViewsOpen;
+		const auto open = _alignViewsOpen;
+		++*open;
 		align->setPopupOpen(true);
 		connect(view, &QObject::destroyed, align, [=] {
-			if (!--_alignViewsOpen) {
+			if (!--*open) {
 				align->setPopupOpen(false);
 			}
 		});

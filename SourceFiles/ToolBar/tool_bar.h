@@ -9,6 +9,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
+#include <memory>
 #include <tuple>
 
 class QGraphicsItem;
@@ -112,8 +113,10 @@ private:
 	QScrollArea *_scroll = nullptr;
 	MiddleBarItems *_middleBarItems = nullptr;
 	QPointer<AlignView> _alignView;
-	// Popups of the Align button not yet destroyed.
-	int _alignViewsOpen = 0;
+	// Popups of the Align button not yet destroyed. Shared with their
+	// destruction's handler: the bar's own end deletes them, when its
+	// members are gone.
+	std::shared_ptr<int> _alignViewsOpen = std::make_shared<int>(0);
 	Config _config;
 	bool _rfidSelected = false;
 	// Set while the groups try their fits: their width changes then are
