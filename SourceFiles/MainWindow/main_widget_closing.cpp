@@ -431,10 +431,14 @@ void MainWidget::restartNow() {
 	_restartPending = false;
 	const auto hooks = Global::processHooks();
 	const auto program = QCoreApplication::applicationFilePath();
-	// The whole command line, the program's own path first: the new start
-	// skips it as every start does, and keeps the working folder and the
-	// options of this one.
-	const auto arguments = hooks.arguments();
+	// The whole command line but its first entry, the program's own path,
+	// which the new start is given as its own: it keeps the working folder
+	// and the options of this one, and a path passed on would be one more
+	// argument with every restart.
+	auto arguments = hooks.arguments();
+	if (!arguments.isEmpty()) {
+		arguments.removeFirst();
+	}
 	const auto folder = QCoreApplication::applicationDirPath();
 	hooks.closeSingleInstance();
 	auto error = QString();

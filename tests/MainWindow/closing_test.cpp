@@ -236,7 +236,9 @@ TEST_F(ClosingTest, LanguageAndUnitSwitchesRecordAndRestart) {
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
 	EXPECT_EQ(_calls.exits, std::vector<int>{ 0 });
 	EXPECT_EQ(_calls.program, QCoreApplication::applicationFilePath());
-	EXPECT_EQ(_calls.arguments, QCoreApplication::arguments());
+	// The command line after the program's path, which the new start is
+	// given as its own.
+	EXPECT_EQ(_calls.arguments, QCoreApplication::arguments().mid(1));
 	EXPECT_EQ(_calls.folder, QCoreApplication::applicationDirPath());
 	EXPECT_EQ(_calls.quits, 0);
 
@@ -839,7 +841,7 @@ TEST_F(ClosingTest, RestartStartsTheProgramDetached) {
 		QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
 	EXPECT_EQ(
 		lines.mid(1, lines.size() - 2),
-		QCoreApplication::arguments());
+		QCoreApplication::arguments().mid(1));
 
 	// A program that is not there: an error text, no start.
 	auto error = QString();

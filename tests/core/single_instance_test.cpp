@@ -1118,7 +1118,8 @@ TEST_F(SingleInstance, AnUnusableDatabaseIsToldOnceAndASaveChangesNoFile) {
 
 // A restart (a language or unit switch) starts the program again with the
 // whole command line it was given: the working folder and the options
-// stay, although Qt is shown only the program's path.
+// stay, although Qt is shown only the program's path, and nothing is
+// added to them.
 TEST_F(SingleInstance, RestartKeepsTheWorkingFolderAndTheOptions) {
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
 	auto environment = this->environment();
@@ -1132,11 +1133,14 @@ TEST_F(SingleInstance, RestartKeepsTheWorkingFolderAndTheOptions) {
 
 	const auto written = folder("again") + "/restarted.txt";
 	ASSERT_TRUE(WaitFor([&] {
-		return Tests::ReadText(written).count('\n') == 2;
+		return Tests::ReadText(written).count('\n') == 3;
 	}, 3 * kWait));
+	// The options once each: the program's path is the start's own, not
+	// one more argument.
 	EXPECT_EQ(
-		Tests::ReadText(written),
-		QDir(folder("again")).absolutePath() + "/\n150\n");
+		Tests::ReadText(written).toStdString(),
+		(QDir(folder("again")).absolutePath() + "/\n150\n-workdir "
+			+ folder("again") + " -scale 150\n").toStdString());
 	// The start after the restart ends by itself.
 	EXPECT_TRUE(WaitFor([&] {
 		auto socket = QLocalSocket();

@@ -26,9 +26,11 @@
 //            the main widget's first paint, then "opened" once the
 //            database opens with no reader asking, and quits;
 //   restart  restarts the program once, as a language switch does; the
-//            start after it writes its working folder and interface scale
-//            to "restarted.txt" in its working folder and quits.
+//            start after it writes its working folder, interface scale
+//            and arguments after its path to "restarted.txt" in its
+//            working folder and quits.
 #include "Database/database.h"
+#include "Database/process_hooks.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/save_template_views.h"
 #include "Dialog/layer_widget.h"
@@ -327,7 +329,10 @@ void Restart() {
 	}
 	auto file = QFile(gWorkingDir + "restarted.txt");
 	if (file.open(QIODevice::WriteOnly)) {
-		file.write(QString("%1\n%2\n").arg(gWorkingDir).arg(gConfigScale).toUtf8());
+		file.write(QString("%1\n%2\n%3\n").arg(
+			gWorkingDir,
+			QString::number(gConfigScale),
+			Global::processHooks().arguments().mid(1).join(' ')).toUtf8());
 		file.close();
 	}
 	// The start is not over yet: the quit waits for the event loop.
