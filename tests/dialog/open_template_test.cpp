@@ -21,6 +21,7 @@
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/label_document.h"
+#include "Net/rest_client.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
@@ -108,6 +109,9 @@ constexpr auto kTime = "2026-03-01 10:00:00";
 class OpenTemplateTest : public EditorWindowSuite {
 protected:
 	void SetUp() override {
+		// A transfer keeps its whole time-out: divided, a preview answered
+		// late on a loaded machine was cut before its first byte.
+		_waits.keep(Net::RestClient::kGetTimeout);
 		// The window's own industry refresh finds nothing to store.
 		_server.route(kScenePath, FakeResponse::Code(500));
 		_server.route(kCloudPath, FakeResponse::Code(500));
