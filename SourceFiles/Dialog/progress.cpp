@@ -43,6 +43,12 @@ void FitHint(QLabel &hint) {
 		std::max(style::ConvertScale(kHintRoomHeight), needed));
 }
 
+// A new text of the hint, with the height it needs.
+void SetHintText(QLabel &hint, const QString &text) {
+	hint.setText(text);
+	FitHint(hint);
+}
+
 void SetTextColour(QLabel &label, const QColor &colour) {
 	auto palette = label.palette();
 	palette.setColor(QPalette::WindowText, colour);
@@ -326,8 +332,7 @@ void Progress::setAbnormal() {
 	const auto pauseState = status.pauseState();
 	const auto info = PrinterErrorHandler().getErrorInfoByKey(errorCode);
 
-	hintLabel.setText(tr::lng_v81_config_msg4(tr::now));
-	FitHint(hintLabel);
+	SetHintText(hintLabel, tr::lng_v81_config_msg4(tr::now));
 	if (pauseState >= 1 && pauseState <= 3) {
 		stateIcon.setPrintState(PrintStatus(pauseState));
 	}
@@ -339,8 +344,7 @@ void Progress::setAbnormal() {
 		stateIcon.setPrintState(PrintStatusPaused);
 		// The queued paused state that follows sets the title.
 		titleLabel.setText(info.errorSubtitle);
-		hintLabel.setText(info.solution);
-		FitHint(hintLabel);
+		SetHintText(hintLabel, info.solution);
 		changeStatus(PrintStatusPaused, true);
 	} else if (pauseState != 1) {
 		stateIcon.setPrintState(PrintStatusPrinting);
@@ -397,8 +401,7 @@ void Progress::showFailure(int code, int printed, int total, bool retry) {
 	titleLabel.adjustSize();
 	counterLabel.setText(count.arg(printed).arg(total));
 	counterLabel.adjustSize();
-	hintLabel.setText(info.solution);
-	FitHint(hintLabel);
+	SetHintText(hintLabel, info.solution);
 	hintLabel.show();
 	fitHeight();
 	pauseButton->hide();
